@@ -1,0 +1,38 @@
+// The text font of the device's utility library. The program only creates it
+// and releases it; nothing draws with it.
+#pragma once
+
+#include "platform/direct3d9.h"
+
+inline constexpr UINT FW_NORMAL = 400;
+inline constexpr UINT FW_BOLD = 700;
+inline constexpr DWORD DEFAULT_CHARSET = 1;
+inline constexpr DWORD OUT_DEFAULT_PRECIS = 0;
+inline constexpr DWORD DEFAULT_QUALITY = 0;
+inline constexpr DWORD DEFAULT_PITCH = 0;
+inline constexpr DWORD FF_DONTCARE = 0;
+
+class ID3DXFont {
+ public:
+  ULONG AddRef();
+  // Exit: gives up one reference; the last one closes the font.
+  ULONG Release();
+
+ private:
+  friend HRESULT D3DXCreateFontA(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD,
+                                 DWORD, DWORD, const char*, ID3DXFont**);
+  ID3DXFont() = default;
+  ~ID3DXFont();
+  struct State;
+  ULONG references_ = 1;
+  State* state_ = nullptr;
+};
+
+// Font set-up: resolves faceName and weight to an installed font and opens it
+// at the given pixel height (negative: character height). A null device, an
+// empty face or no usable font file gives a negative HRESULT and leaves *font
+// null.
+HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight,
+                        UINT mipLevels, BOOL italic, DWORD charSet, DWORD outputPrecision,
+                        DWORD quality, DWORD pitchAndFamily, const char* faceName,
+                        ID3DXFont** font);

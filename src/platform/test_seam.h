@@ -1,0 +1,54 @@
+// The platform layer's test seam: tests make any failure point the program
+// handles fail on demand, and read back, in order, what the program did to
+// the platform (releases, unacquires, message boxes, debugger output). Only
+// code can reach it: nothing on the command line or in the environment turns
+// it on, and while no test arms it every call behaves normally.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/windows_types.h"
+
+enum class FailurePoint {
+  CreateWindowExA,
+  Direct3DCreate9,
+  CreateDevice,  // the 3D device
+  GetBackBuffer,
+  D3DXCreateFontA,
+  DirectInput8Create,
+  KeyboardCreateDevice,
+  KeyboardSetDataFormat,
+  KeyboardSetCooperativeLevel,
+  KeyboardAcquire,
+  KeyboardGetDeviceState,
+  MouseCreateDevice,
+  MouseSetDataFormat,
+  MouseSetCooperativeLevel,
+  MouseAcquire,
+  MouseGetDeviceState,
+  LockRect,
+  Present,
+};
+
+// From now on, calls at `point` fail until SeamClear. With `times` > 0, only
+// the next `times` calls fail.
+void SeamFail(FailurePoint point, int times = 0);
+
+// Every failure point back to normal, and the journal emptied.
+void SeamClear();
+
+// What the program did, in order, one line each, for example
+// "Release keyboard", "Unacquire mouse", "Release font", "Release back buffer",
+// "Release device", "Release Direct3D", "Release DirectInput",
+// "MessageBox Error !: Couldnt create window!.\n", "Debug: Failed to aquire keyboard.\n".
+std::vector<std::string> SeamJournal();
+
+// Message boxes go only to the journal, never to the screen or stderr, while
+// set (so tests under a display never block on a dialog).
+void SeamCaptureMessageBoxes(bool capture);
+
+// Queues a message as the window system would (headless drivers deliver no
+// focus events, so tests bring activation themselves). WM_ACTIVATEAPP given
+// this way also moves the input focus, as a real focus change does.
+void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

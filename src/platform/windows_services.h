@@ -1,0 +1,84 @@
+// The window-system services the program calls: window class and window,
+// message queue, message boxes, focus, cursor, module handle, debugger output
+// and the millisecond clock. Each prototype says who calls it and what the
+// caller relies on. All calls are made on the one thread that created the
+// window; the window procedure is only ever called on that thread, from inside
+// these calls.
+#pragma once
+
+#include "platform/windows_types.h"
+
+// Application start-up, window class and input set-up: the executable's own
+// module handle (never null).
+HMODULE GetModuleHandleA(const char* moduleName);
+
+// Start-up: the standard application icon and the arrow cursor (never null).
+HICON LoadIconA(HINSTANCE instance, const char* iconName);
+HCURSOR LoadCursorA(HINSTANCE instance, const char* cursorName);
+
+// Window class: a stock object, here the black brush of the class background.
+HGDIOBJ GetStockObject(int object);
+
+// Window class: keeps the class (name, procedure, brush, ...) for later
+// creation. Returns 0 on failure; the program does not examine it.
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+
+// Main window: a hidden window of a registered class whose text is
+// windowName, at x, y, with a client area of width x height. Null when the
+// class is unknown or no window can be made; the reason goes to stderr.
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                     int x, int y, int width, int height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* parameter);
+
+// Main window: SW_SHOW shows, raises and asks for the focus; UpdateWindow
+// paints the class brush. Results not examined.
+BOOL ShowWindow(HWND window, int command);
+BOOL UpdateWindow(HWND window);
+
+// Destroys the window: the procedure receives WM_DESTROY before it returns.
+BOOL DestroyWindow(HWND window);
+
+// Title step: calls the window procedure directly and returns its result.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Run loop: takes the next message off the thread's queue without waiting.
+// Non-zero when a message was taken.
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+
+// Run loop: may queue WM_CHAR for a key-down; DispatchMessageA calls the
+// procedure of the message's window class and returns its result.
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+
+// Run loop, while inactive: sleeps until a new message is queued, with no
+// processor time used while it waits.
+BOOL WaitMessage();
+
+// Run loop: keyboard focus for the main window. Returns the window that had it.
+HWND SetFocus(HWND window);
+
+// Window procedure: queues WM_QUIT carrying exitCode as its wParam.
+void PostQuitMessage(int exitCode);
+
+// Window procedure: the default handling. WM_CLOSE destroys the window (which
+// sends WM_DESTROY), WM_SETTEXT replaces the title, WM_SYSKEYDOWN with VK_F4
+// becomes WM_CLOSE; everything else gives 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Error boxes: the main window while it has the focus, else null.
+HWND GetForegroundWindow();
+
+// Error boxes: a modal box owned by owner, returning when the user closes it.
+// Where no box can be shown, caption and text go to stderr and it returns as
+// if closed.
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+// Mouse input: the cursor position in screen coordinates.
+BOOL GetCursorPos(POINT* point);
+
+// Input polling: text for the debugger output only, never shown to the user.
+void OutputDebugStringA(const char* text);
+
+// Level 4 motion: a 32-bit count of milliseconds whose lowest bit changes
+// every millisecond.
+DWORD timeGetTime();

@@ -1,0 +1,32 @@
+# Shared set-up for tools/run, tools/test and tools/bench: install the Debian
+# packages that are missing, then configure and build. Sourced, not run.
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation
+  xvfb xdotool x11-utils imagemagick wmctrl openbox xfonts-base
+)
+
+install_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+# build NAME [cmake options...]: configure and build into build/NAME.
+build() {
+  local name=$1
+  shift
+  cmake -S "$repo" -B "$repo/build/$name" -G Ninja "$@" >/dev/null
+  cmake --build "$repo/build/$name" -j "$(nproc)"
+}
