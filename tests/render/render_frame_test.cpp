@@ -115,13 +115,11 @@ TEST_F(RenderFrameTest, FailedLockDrawsNothingAndLeavesTheSurfaceAlone) {
 TEST_F(RenderFrameTest, TheContextArgumentChangesNothing) {
   particleField.SeedParticles();
   particleField.SetLevel(0);
-  auto start = std::make_unique<Particle[]>(kParticleCount);
-  std::memcpy(start.get(), particleField.particles, sizeof particleField.particles);
+  const auto start = CopyParticles();
   const uint32_t state = randomSequence.state;
 
   RenderFrame(nullptr);
-  auto expectedField = std::make_unique<Particle[]>(kParticleCount);
-  std::memcpy(expectedField.get(), particleField.particles, sizeof particleField.particles);
+  const auto expectedField = CopyParticles();
   auto expectedPicture = std::make_unique<uint32_t[]>(Words());
   std::memcpy(expectedPicture.get(), Memory(), Words() * 4);
 
@@ -133,9 +131,7 @@ TEST_F(RenderFrameTest, TheContextArgumentChangesNothing) {
     particleField.SetLevel(0);
     randomSequence.state = state;
     RenderFrame(context);
-    EXPECT_EQ(
-        std::memcmp(expectedField.get(), particleField.particles, sizeof particleField.particles),
-        0);
+    EXPECT_TRUE(FieldEquals(expectedField.get()));
     EXPECT_EQ(std::memcmp(expectedPicture.get(), Memory(), Words() * 4), 0);
     EXPECT_EQ(something, 42);
   }

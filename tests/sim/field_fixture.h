@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,16 @@ class FieldTest : public ::testing::Test {
     particleField.level = 9;
     randomSequence.state = 1;
     millisecondClock = SteadyMilliseconds;
+  }
+
+  // A copy of the whole field, for checking what an operation changed.
+  static std::unique_ptr<Particle[]> CopyParticles() {
+    auto copy = std::make_unique<Particle[]>(kParticleCount);
+    std::memcpy(copy.get(), particleField.particles, sizeof particleField.particles);
+    return copy;
+  }
+  static bool FieldEquals(const Particle* copy) {
+    return std::memcmp(copy, particleField.particles, sizeof particleField.particles) == 0;
   }
 
   // The state the random sequence reaches from `state` after `draws` draws.

@@ -43,19 +43,13 @@ const FirstPassRow kFirstPass[] = {
     {602, {{2, -2}, {1, 0}, {0, -1}, {0, 1}}, true},
 };
 
-std::unique_ptr<Particle[]> CopyField() {
-  auto copy = std::make_unique<Particle[]>(kParticleCount);
-  std::memcpy(copy.get(), particleField.particles, sizeof particleField.particles);
-  return copy;
-}
-
 TEST_F(MotionLevelsTest, FirstPassDisplacementsOfLevelsZeroToThree) {
   for (int32_t level = 0; level < 4; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     RestoreFreshState();
     particleField.SeedParticles();
     particleField.SetLevel(level);
-    auto before = CopyField();
+    auto before = CopyParticles();
     // Levels 1 to 3 repeat the same step in every pass; level 0 is checked
     // on its first pass only, as its rotation steps grow with the angle.
     const int passes = level == 0 ? 1 : 2;
@@ -69,7 +63,7 @@ TEST_F(MotionLevelsTest, FirstPassDisplacementsOfLevelsZeroToThree) {
         EXPECT_EQ(after.color != start.color, level == 0 && row.recoloured)
             << "index " << row.index;
       }
-      before = CopyField();
+      before = CopyParticles();
     }
   }
 }
@@ -199,12 +193,11 @@ TEST_F(MotionLevelsTest, DrawsAndClockReadsPerPass) {
 
 TEST_F(MotionLevelsTest, StillLevelsMoveNothing) {
   particleField.SeedParticles();
-  const auto seeded = CopyField();
+  const auto seeded = CopyParticles();
   for (const int32_t level : {9, 5, -1, 100}) {
     particleField.SetLevel(level);
     particleField.UpdateParticles();
-    EXPECT_EQ(std::memcmp(seeded.get(), particleField.particles, sizeof particleField.particles), 0)
-        << "level " << level;
+    EXPECT_TRUE(FieldEquals(seeded.get())) << "level " << level;
   }
 }
 

@@ -1,23 +1,10 @@
 #include <climits>
-#include <cstring>
-#include <memory>
 
 #include "sim/field_fixture.h"
 
 namespace {
 
-class ParticleFieldTest : public FieldTest {
- protected:
-  // A copy of the whole field, for checking that an operation left it alone.
-  std::unique_ptr<Particle[]> CopyParticles() {
-    auto copy = std::make_unique<Particle[]>(kParticleCount);
-    std::memcpy(copy.get(), particleField.particles, sizeof particleField.particles);
-    return copy;
-  }
-  bool FieldEquals(const Particle* copy) {
-    return std::memcmp(copy, particleField.particles, sizeof particleField.particles) == 0;
-  }
-};
+using ParticleFieldTest = FieldTest;
 
 TEST_F(ParticleFieldTest, ResetAfterLevelZeroKeepsColoursAndAnglesAndDrawsNothing) {
   particleField.SeedParticles();
