@@ -44,6 +44,8 @@ class Input : public testing::Test {
     if (input.keyboard.device != nullptr) input.keyboard.device->Release();
     if (input.mouse.device != nullptr) input.mouse.device->Release();
     if (input.directInput != nullptr) input.directInput->Release();
+    // The next test's window starts without the focus.
+    SetFocused(false);
     DestroyWindow(window);
     DrainMessages();
     SeamClear();
