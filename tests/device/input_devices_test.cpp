@@ -87,10 +87,16 @@ TEST_F(Input, FirstPollAcquiresAndReads) {
   input.InitInput(window);
   SetFocused(true);
   std::memset(input.keyboard.keys, 0xAA, sizeof input.keyboard.keys);
+  input.mouse.state = DIMOUSESTATE{3, 4, 5, {1, 2, 3, 4}};
+  input.mouse.cursor = POINT{11, 12};
   Poll();
   EXPECT_EQ(SeamJournal(), Lines{});
-  // Every successful read is copied, nothing held or not.
+  // Every successful keyboard read is copied, keys held or not...
   for (BYTE key : input.keyboard.keys) ASSERT_EQ(key, 0);
+  // ... while a mouse reading without movement is dropped whole.
+  EXPECT_EQ(input.mouse.state.lZ, 5);
+  EXPECT_EQ(input.mouse.state.rgbButtons[0], 1);
+  EXPECT_EQ(input.mouse.cursor.x, 11);
 }
 
 // A foreground device cannot be acquired without the focus: every such poll
