@@ -98,7 +98,7 @@ echo "ok: window with its title shows the seeded frame"
 
 # 4 lets the field fall one row per frame, 9 stops it: the picture is the
 # seeded one moved down by as many rows as frames were made, and stays.
-xdotool key --delay 20 4 9
+xdotool key --delay 150 4 9
 sleep 0.3
 grab fallen
 sleep 0.3
