@@ -1,0 +1,190 @@
+// Every way start-up can fail, each in a child process running WinMain as the
+// program does: the one message shown, whether start-up went on, the exit
+// code, and what was released by the end of the process.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/win_main.h"
+#include "child_process.h"
+#include "platform/test_seam.h"
+#include "platform/windows_services.h"
+#include "render/render_frame.h"
+#include "sim/particle_field.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const kTitle = "Motefield press 1-5 keys to change level";
+
+std::string Box(const std::string& text) { return "MessageBox Error !: " + text; }
+
+// What the run loop releases at its end with every input device present.
+const Lines kInputTeardown = {"Unacquire keyboard", "Release keyboard", "Unacquire mouse",
+                              "Release mouse", "Release DirectInput"};
+// What the application's destructor releases after a full set-up.
+const Lines kExitTeardown = {"Release font", "Release back buffer", "Release device",
+                             "Release Direct3D"};
+
+Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Runs the program's entry point with `point` failing. The quit message is
+// queued beforehand: headless, the window is never activated, so the run loop
+// would otherwise sleep for good once start-up is through.
+ChildOutcome RunProgram(std::optional<FailurePoint> point) {
+  return RunInChild([point] {
+    if (point) SeamFail(*point);
+    PostQuitMessage(0);
+    // The parent's tests may have seeded the field before the fork.
+    for (Particle& particle : particleField.particles) particle.color = 0;
+    char commandLine[] = "";
+    const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+    Report(particleField.particles[1].color != 0 ? "seeded" : "not seeded");
+    Report("title " + SeamWindowTitle(application.mainWindow));
+    Report(application.running == 1 ? "ran" : "did not run");
+    return result;
+  });
+}
+
+struct StartUpCase {
+  const char* name;
+  std::optional<FailurePoint> point;
+  int exitCode;
+  const char* title;  // of the main window at the end of WinMain; "" for none
+  Lines journal;
+};
+
+void PrintTo(const StartUpCase& startUp, std::ostream* out) { *out << startUp.name; }
+
+class StartUp : public testing::TestWithParam<StartUpCase> {};
+
+TEST_P(StartUp, ShowsOneMessageAndReleasesWhatWasMade) {
+  const StartUpCase& expected = GetParam();
+  const ChildOutcome outcome = RunProgram(expected.point);
+  EXPECT_EQ(outcome.exitCode, expected.exitCode);
+  // The window keeps the class name as its text when start-up stops early.
+  const bool wentOn = std::string(expected.title) == kTitle;
+  EXPECT_EQ(outcome.report,
+            (Lines{wentOn ? "seeded" : "not seeded", std::string("title ") + expected.title,
+                   wentOn ? "ran" : "did not run"}));
+  EXPECT_EQ(outcome.journal, expected.journal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFailurePoint, StartUp,
+    testing::Values(
+        StartUpCase{"NormalRun", std::nullopt, 0, kTitle, Join({kInputTeardown, kExitTeardown})},
+        StartUpCase{
+            "Window", FailurePoint::CreateWindowExA, 1, "", {Box("Couldnt create window!.\n")}},
+        StartUpCase{"Direct3D",
+                    FailurePoint::Direct3DCreate9,
+                    1,
+                    "MOTE_FIELD",
+                    {Box("Error couldnt create Direct3D Device.")}},
+        StartUpCase{"Device",
+                    FailurePoint::CreateDevice,
+                    1,
+                    "MOTE_FIELD",
+                    {Box("Error couldnt create Device.\n"), "Release Direct3D"}},
+        StartUpCase{"BackBuffer",
+                    FailurePoint::GetBackBuffer,
+                    1,
+                    "MOTE_FIELD",
+                    {Box("Error couldnt retrive the back buffer!\n"), "Release device",
+                     "Release Direct3D"}},
+        StartUpCase{"Font", FailurePoint::D3DXCreateFontA, 0, kTitle,
+                    Join({{Box("Error Couldnt create font")},
+                          kInputTeardown,
+                          {"Release back buffer", "Release device", "Release Direct3D"}})},
+        StartUpCase{"DirectInput", FailurePoint::DirectInput8Create, 0, kTitle,
+                    Join({{Box("Error DirectInput could not be initialized\n")}, kExitTeardown})},
+        StartUpCase{"KeyboardDevice", FailurePoint::KeyboardCreateDevice, 0, kTitle,
+                    Join({{Box("Error couldnt create the keyboard device."), "Unacquire mouse",
+                           "Release mouse", "Release DirectInput"},
+                          kExitTeardown})},
+        StartUpCase{"KeyboardDataFormat", FailurePoint::KeyboardSetDataFormat, 0, kTitle,
+                    Join({{Box("Couldnt set the data format!\n")}, kInputTeardown, kExitTeardown})},
+        StartUpCase{
+            "KeyboardCooperativeLevel", FailurePoint::KeyboardSetCooperativeLevel, 0, kTitle,
+            Join({{Box("Failed to set cooperative level!\n")}, kInputTeardown, kExitTeardown})},
+        StartUpCase{"MouseDevice", FailurePoint::MouseCreateDevice, 0, kTitle,
+                    Join({{Box("Error couldnt create mouse device!\n"), "Unacquire keyboard",
+                           "Release keyboard", "Release DirectInput"},
+                          kExitTeardown})},
+        StartUpCase{"MouseDataFormat", FailurePoint::MouseSetDataFormat, 0, kTitle,
+                    Join({{Box("Couldnt set the mouse data format!\n"), "Release mouse",
+                           "Unacquire keyboard", "Release keyboard", "Release DirectInput"},
+                          kExitTeardown})},
+        StartUpCase{"MouseCooperativeLevel", FailurePoint::MouseSetCooperativeLevel, 0, kTitle,
+                    Join({{Box("Couldnt set the coorperative level!\n"), "Release mouse",
+                           "Unacquire keyboard", "Release keyboard", "Release DirectInput"},
+                          kExitTeardown})}),
+    [](const testing::TestParamInfo<StartUpCase>& info) { return info.param.name; });
+
+// What the window and the graphics set-up leave in the application.
+TEST(StartUpState, WindowAndGraphicsFields) {
+  const ChildOutcome outcome = RunInChild([] {
+    const bool created =
+        application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, DefWindowProcA, nullptr);
+    Report("window " + std::to_string(created) + " " + std::to_string(application.width) + "x" +
+           std::to_string(application.height));
+    const bool graphics = application.InitGraphics(0, 32);
+    const RECT& rect = application.screenRect;
+    Report("graphics " + std::to_string(graphics) + " " + std::to_string(rect.left) + "," +
+           std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom));
+    Report("font colour " + std::to_string(application.textFont.textColor));
+    Report(std::string("writer ") +
+           (application.surfaceWriter.graphics == &application.graphicsContext &&
+                    application.surfaceWriter.pixels == nullptr
+                ? "connected"
+                : "not connected"));
+    Report(std::string("input ") + (application.inputDevices.keyboard.device != nullptr &&
+                                            application.inputDevices.mouse.device != nullptr
+                                        ? "open"
+                                        : "missing"));
+    // The run loop releases the input.
+    PostQuitMessage(0);
+    return application.RunLoop(RenderFrame);
+  });
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.report, (Lines{"window 1 800x600", "graphics 1 0,0,800,600",
+                                   "font colour 4294901760", "writer connected", "input open"}));
+}
+
+TEST(StartUpState, FailedWindowLeavesSizeZero) {
+  const ChildOutcome outcome = RunInChild([] {
+    SeamFail(FailurePoint::CreateWindowExA);
+    const bool created =
+        application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, DefWindowProcA, nullptr);
+    Report("window " + std::to_string(created) + " " +
+           std::to_string(application.mainWindow == nullptr) + " " +
+           std::to_string(application.width) + "x" + std::to_string(application.height));
+    return 0;
+  });
+  EXPECT_EQ(outcome.report, (Lines{"window 0 1 0x0"}));
+}
+
+// A depth other than 16, 24 or 32 is reported and the device is asked for
+// the display's own format, which a window accepts.
+TEST(StartUpState, UnknownDepthIsReportedAndSetUpGoesOn) {
+  const ChildOutcome outcome = RunInChild([] {
+    application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, DefWindowProcA, nullptr);
+    Report("graphics " + std::to_string(application.InitGraphics(0, 8)));
+    PostQuitMessage(0);
+    return application.RunLoop(RenderFrame);
+  });
+  EXPECT_EQ(outcome.report, (Lines{"graphics 1"}));
+  ASSERT_FALSE(outcome.journal.empty());
+  EXPECT_EQ(outcome.journal.front(), Box("Invalid Format for BackBuffer you choose 8"));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The real program in a real X server with a window manager, driven as a user
+# would: the title, the first frame against the snapshot tool's seeded frame,
+# keys, focus, closing, Ctrl+C and SIGTERM, and a start without a display.
+# Usage: window_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT
+set -uo pipefail
+
+program=$1
+snapshot=$2
+title='Motefield press 1-5 keys to change level'
+frame_bytes=$((800 * 600 * 3))
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
+  exit 1
+}
+
+# until_true SECONDS COMMAND...: retries the command every 0.1 s.
+until_true() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# The X server picks a free display itself and says which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+until_true 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+until_true 10 wmctrl -m >/dev/null 2>&1 || fail "no window manager"
+
+# start_program [ARGUMENTS...]: runs the program in the background, as from a
+# terminal.
+start_program() {
+  env --default-signal=INT "$program" "$@" 2>"$work/stderr" &
+  program_pid=$!
+  pids+=("$program_pid")
+  window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
+  [ -n "$window" ] || fail "no window titled '$title'"
+}
+
+# An exited child stays a zombie until it is waited for.
+program_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$program_pid/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# wait_exit SECONDS: the program's exit code, or fails when it keeps running.
+wait_exit() {
+  until_true "$1" program_ended || fail "the program did not exit"
+  wait "$program_pid"
+}
+
+grab() { import -window "$window" -depth 8 "rgb:$work/$1.rgb" 2>/dev/null; }
+same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
+grab_equals() { grab now && same now "$1"; }
+
+# reference NAME STEPS...: a frame of the snapshot tool, as raw RGB.
+reference() {
+  local name=$1
+  shift
+  "$snapshot" --clock even --out "$work/$name.ppm" "$@" || fail "snapshot $*"
+  tail -c "$frame_bytes" "$work/$name.ppm" >"$work/$name.rgb"
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+
+reference seeded frames:1
+
+# The window: its title once the field is seeded, and a client area of one
+# pixel per particle.
+start_program
+geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+[ "$geometry" = 800x600 ] || fail "client area is $geometry"
+xdotool windowactivate --sync "$window" 2>/dev/null
+
+# The first frame is the seeded field, byte for byte.
+until_true 10 grab_equals seeded || fail "the window does not show the seeded frame"
+echo "ok: window with its title shows the seeded frame"
+
+# 4 lets the field fall one row per frame, 9 stops it: the picture is the
+# seeded one moved down by as many rows as frames were made, and stays.
+xdotool key --delay 150 4 9
+sleep 0.3
+grab fallen
+sleep 0.3
+grab still
+same fallen still || fail "the picture still moves after 9"
+first=$(cmp "$work/fallen.rgb" <(head -c "$frame_bytes" /dev/zero) | awk '{print $5}' | tr -d ,)
+[ -n "$first" ] || fail "the picture is black after 4 and 9"
+rows=$(((first - 1) / 2400))
+[ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
+reference moved key:4 "frames:$rows"
+same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"
+echo "ok: 4 then 9 moved the field down $rows rows and stopped it"
+
+xdotool key Return
+until_true 5 grab_equals seeded || fail "Enter did not bring back the seeded frame"
+echo "ok: Enter brings back the seeded frame"
+
+# Another window takes the focus: frames stop, and no processor time is
+# used; with the focus back they resume.
+xdotool key 1
+xmessage -geometry +860+660 other &
+pids+=($!)
+other=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -n 1)
+[ -n "$other" ] || fail "no second window"
+xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 0.2
+grab moving1
+sleep 0.2
+grab moving2
+same moving1 moving2 && fail "level 0 does not move the field"
+xdotool windowactivate --sync "$other" 2>/dev/null
+sleep 0.5
+grab inactive1
+ticks=$(cpu_ticks)
+sleep 1
+grab inactive2
+used=$(($(cpu_ticks) - ticks))
+same inactive1 inactive2 || fail "frames go on without the focus"
+[ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
+xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 0.3
+grab active
+same inactive2 active && fail "frames do not resume with the focus back"
+echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
+
+# Closing the window ends the program with 0.
+wmctrl -i -c "$window"
+wait_exit 10
+code=$?
+[ "$code" -eq 0 ] || fail "closing the window gave exit code $code"
+echo "ok: closing the window exits with 0"
+
+# Ctrl+C in the terminal, and SIGTERM while another window has the focus,
+# close the window the same way. Arguments are ignored.
+start_program --help 9
+kill -INT "$program_pid"
+wait_exit 10
+code=$?
+[ "$code" -eq 0 ] || fail "Ctrl+C gave exit code $code"
+start_program
+xdotool windowactivate --sync "$other" 2>/dev/null
+sleep 0.3
+kill -TERM "$program_pid"
+wait_exit 10
+code=$?
+[ "$code" -eq 0 ] || fail "SIGTERM gave exit code $code"
+echo "ok: Ctrl+C and SIGTERM exit with 0"
+
+# Without a display the window error goes to stderr and the exit code is 1.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$program" 2>"$work/stderr"
+code=$?
+[ "$code" -eq 1 ] || fail "without a display the exit code is $code"
+grep -q 'Couldnt create window!\.' "$work/stderr" || fail "without a display no window error"
+echo "ok: without a display: window error and exit code 1"
