@@ -1,0 +1,232 @@
+// How long a frame takes, level by level, against the floor: the least a
+// frame can cost is reading and writing the particle array once and filling
+// the frame once, so each result is also given as a multiple of that.
+//
+// The field's state: particles drift off the grid under most levels, and a
+// field with fewer visible particles is cheaper to compose, so every level
+// runs the same schedule. Each benchmark starts from a freshly seeded field
+// (random sequence from its start, every angle 0, every particle at home) and
+// presses the level's key; every 300 frames it presses Enter and the level's
+// key again, as a user would, so colours and angles carry on while the
+// positions start over. Each benchmark times 600 frames one by one and
+// reports the median frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "device/graphics_context.h"
+#include "platform/direct3d9.h"
+#include "render/render_frame.h"
+#include "render/surface_writer.h"
+#include "sim/particle_field.h"
+#include "sim/random_sequence.h"
+
+namespace {
+
+constexpr int kFramesPerCycle = 300;
+constexpr int kFramesTimed = 2 * kFramesPerCycle;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr int kStill = -1;  // the level column of rows that have no level
+
+using Clock = std::chrono::steady_clock;
+
+struct Result {
+  std::string work;
+  int level;
+  double milliseconds;  // median frame
+};
+
+std::vector<Result> results;
+
+void Record(const std::string& work, int level, std::vector<double>& frameMilliseconds) {
+  std::nth_element(frameMilliseconds.begin(),
+                   frameMilliseconds.begin() + frameMilliseconds.size() / 2,
+                   frameMilliseconds.end());
+  results.push_back({work, level, frameMilliseconds[frameMilliseconds.size() / 2]});
+}
+
+// The field as the program has it right after start-up, then the level's key.
+void StartField(int level) {
+  randomSequence = RandomSequence{};
+  for (Particle& particle : particleField.particles) particle.angle = 0.0f;
+  particleField.SeedParticles();
+  particleField.SetLevel(level);
+}
+
+// Enter, then the level's key again, every kFramesPerCycle frames.
+void KeepSchedule(int frame, int level) {
+  if (frame % kFramesPerCycle != 0 || frame == 0) return;
+  particleField.ResetParticles();
+  particleField.SetLevel(level);
+}
+
+// A memory surface like the back buffer, connected to frameWriter.
+struct MemoryFrame {
+  GraphicsContext graphics;
+  SurfaceWriter writer;
+
+  MemoryFrame() {
+    CreateMemorySurface(kFieldWidth, kFieldHeight, D3DFMT_A8R8G8B8, 0, &graphics.backBuffer);
+    writer.graphics = &graphics;
+    frameWriter = &writer;
+  }
+  ~MemoryFrame() {
+    frameWriter = nullptr;
+    graphics.backBuffer->Release();
+  }
+  uint32_t* Pixels() { return graphics.backBuffer->Pixels(); }
+  // What the run loop's Clear leaves: the whole frame opaque black.
+  void Clear() { std::fill_n(Pixels(), kParticleCount, kOpaqueBlack); }
+};
+
+double Elapsed(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Times one frame's work for the benchmark and keeps it for the median.
+template <typename Work>
+void TimeFrame(benchmark::State& state, std::vector<double>& frameMilliseconds, Work work) {
+  const Clock::time_point start = Clock::now();
+  work();
+  const double milliseconds = Elapsed(start);
+  state.SetIterationTime(milliseconds / 1000.0);
+  frameMilliseconds.push_back(milliseconds);
+}
+
+Particle particleCopy[kParticleCount];
+
+void Floor(benchmark::State& state) {
+  MemoryFrame frame;
+  StartField(9);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      std::memcpy(particleCopy, particleField.particles, sizeof particleCopy);
+      std::fill_n(frame.Pixels(), kParticleCount, kOpaqueBlack);
+      benchmark::DoNotOptimize(particleCopy);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record("floor: copy particles, fill frame", kStill, frameMilliseconds);
+}
+
+uint32_t frameCopy[kParticleCount];
+
+void FrameCopy(benchmark::State& state) {
+  MemoryFrame frame;
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      std::memcpy(frameCopy, frame.Pixels(), sizeof frameCopy);
+      benchmark::DoNotOptimize(frameCopy);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record("memcpy of the frame", kStill, frameMilliseconds);
+}
+
+void UpdateParticles(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  StartField(level);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  int frame = 0;
+  for (auto _ : state) {
+    KeepSchedule(frame++, level);
+    TimeFrame(state, frameMilliseconds, [] { particleField.UpdateParticles(); });
+  }
+  Record("UpdateParticles", level, frameMilliseconds);
+}
+
+void RenderFrameIntoMemory(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  MemoryFrame memory;
+  StartField(level);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  int frame = 0;
+  for (auto _ : state) {
+    KeepSchedule(frame++, level);
+    memory.Clear();
+    TimeFrame(state, frameMilliseconds, [] { RenderFrame(nullptr); });
+  }
+  Record("RenderFrame", level, frameMilliseconds);
+}
+
+void Levels(benchmark::internal::Benchmark* benchmark) {
+  for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Arg(level);
+}
+
+BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameCopy)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateParticles)
+    ->Apply(Levels)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderFrameIntoMemory)
+    ->Apply(Levels)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The most a RenderFrame of each level may cost, in floors.
+double RenderTarget(int level) {
+  switch (level) {
+    case 0:
+      return 4.5;
+    case 4:
+      return 30.0;
+    case 9:
+      return 3.0;
+    default:
+      return 2.5;
+  }
+}
+
+void PrintTable() {
+  double floor = 0.0;
+  for (const Result& result : results) {
+    if (result.work.rfind("floor", 0) == 0) floor = result.milliseconds;
+  }
+  if (floor <= 0.0) return;
+  std::printf("\n%-36s %5s %10s %9s %8s  %s\n", "work per frame", "level", "ms (med)", "frames/s",
+              "x floor", "target");
+  for (const Result& result : results) {
+    const double ratio = result.milliseconds / floor;
+    std::string target;
+    if (result.work == "RenderFrame") {
+      const double most = RenderTarget(result.level);
+      char text[32];
+      std::snprintf(text, sizeof text, "<= %.1f %s", most, ratio <= most ? "met" : "MISSED");
+      target = text;
+    }
+    const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
+    std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
+                result.milliseconds, 1000.0 / result.milliseconds, ratio, target.c_str());
+  }
+}
+
+}  // namespace
+
+// Google Benchmark's own report goes to stderr as progress; stdout gets only
+// the table.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::ConsoleReporter progress;
+  progress.SetOutputStream(&std::cerr);
+  progress.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&progress);
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}
