@@ -1,0 +1,54 @@
+#include "app/snapshot_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AcceptedRow {
+  std::vector<std::string> arguments;
+  SnapshotClock clock;
+  std::vector<SnapshotStep> steps;
+};
+
+TEST(SnapshotOptionsTest, AcceptedCommandLines) {
+  const AcceptedRow rows[] = {
+      {{"--out", "a.ppm", "frames:1"}, SnapshotClock::Real, {{0, 1}}},
+      {{"frames:10000000", "--out", "a.ppm"}, SnapshotClock::Real, {{0, 10'000'000}}},
+      {{"--clock", "even", "--out", "a.ppm", "frames:007"}, SnapshotClock::Even, {{0, 7}}},
+      {{"--clock", "odd", "--out", "a.ppm", "key:5", "frames:2"},
+       SnapshotClock::Odd,
+       {{'5', 0}, {0, 2}}},
+      {{"--out", "a.ppm", "--clock", "count", "key:enter", "key:escape", "frames:3", "key:0"},
+       SnapshotClock::Count,
+       {{VK_RETURN, 0}, {VK_ESCAPE, 0}, {0, 3}, {'0', 0}}},
+      {{"--out", "a.ppm", "key:a", "key:Z", "key:numpad0", "key:numpad9", "frames:1"},
+       SnapshotClock::Real,
+       {{'A', 0}, {'Z', 0}, {VK_NUMPAD0, 0}, {VK_NUMPAD9, 0}, {0, 1}}},
+  };
+  for (const AcceptedRow& row : rows) {
+    SCOPED_TRACE(row.arguments[0] + " " + row.arguments[1] + " " + row.arguments[2]);
+    SnapshotOptions options;
+    std::string problem;
+    ASSERT_TRUE(ParseSnapshotOptions(row.arguments, options, problem)) << problem;
+    EXPECT_FALSE(options.help);
+    EXPECT_EQ(options.outPath, "a.ppm");
+    EXPECT_EQ(options.clock, row.clock);
+    ASSERT_EQ(options.steps.size(), row.steps.size());
+    for (size_t step = 0; step < row.steps.size(); ++step) {
+      EXPECT_EQ(options.steps[step].key, row.steps[step].key) << "step " << step;
+      EXPECT_EQ(options.steps[step].frames, row.steps[step].frames) << "step " << step;
+    }
+  }
+}
+
+TEST(SnapshotOptionsTest, HelpNeedsNothingElse) {
+  SnapshotOptions options;
+  std::string problem;
+  ASSERT_TRUE(ParseSnapshotOptions({"--help"}, options, problem));
+  EXPECT_TRUE(options.help);
+}
+
+}  // namespace
