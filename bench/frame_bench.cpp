@@ -49,6 +49,9 @@ void Record(const std::string& work, int level, std::vector<double>& frameMillis
                    frameMilliseconds.begin() + frameMilliseconds.size() / 2,
                    frameMilliseconds.end());
   results.push_back({work, level, frameMilliseconds[frameMilliseconds.size() / 2]});
+  if (getenv("MINTIME"))
+    results.back().milliseconds =
+        *std::min_element(frameMilliseconds.begin(), frameMilliseconds.end());
 }
 
 // The field as the program has it right after start-up, then the level's key.
