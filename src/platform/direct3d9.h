@@ -30,6 +30,8 @@ enum D3DSWAPEFFECT : uint32_t {
 enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
 
 inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;
+inline constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
+inline constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x00000080;
 inline constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x00000001;
 inline constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0x00000000;
 inline constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x00000001;
@@ -76,6 +78,7 @@ struct D3DPRESENT_PARAMETERS {
 };
 
 class IDirect3DDevice9;
+class ID3DXFont;
 
 // A surface of 32-bit pixels in memory, rows `pitch` bytes apart.
 class IDirect3DSurface9 {
@@ -102,10 +105,17 @@ class IDirect3DSurface9 {
 
  private:
   friend HRESULT CreateMemorySurface(UINT, UINT, D3DFORMAT, INT, IDirect3DSurface9**);
+  friend class IDirect3DDevice9;
+  friend class IDirect3D9;
   IDirect3DSurface9() = default;
   ~IDirect3DSurface9();
+  // The device's own reference goes through here, so that the journal shows
+  // only the program's releases.
+  ULONG ReleaseHeld();
 
   ULONG references_ = 1;
+  const char* journalName_ = nullptr;  // "back buffer" for a device's back buffer
+  bool lockable_ = true;
   UINT width_ = 0;
   UINT height_ = 0;
   INT pitch_ = 0;
@@ -142,8 +152,12 @@ class IDirect3DDevice9 {
 
  private:
   friend class IDirect3D9;
+  friend HRESULT D3DXCreateFontA(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD,
+                                 DWORD, DWORD, const char*, ID3DXFont**);
+  friend class ID3DXFont;
   IDirect3DDevice9() = default;
   ~IDirect3DDevice9();
+  ULONG ReleaseHeld();
   struct State;
   ULONG references_ = 1;
   State* state_ = nullptr;
@@ -162,8 +176,10 @@ class IDirect3D9 {
 
  private:
   friend IDirect3D9* Direct3DCreate9(UINT);
+  friend class IDirect3DDevice9;
   IDirect3D9() = default;
   ~IDirect3D9();
+  ULONG ReleaseHeld();
   ULONG references_ = 1;
 };
 

@@ -29,7 +29,7 @@ extern const DIDATAFORMAT c_dfDIMouse;
 struct DIMOUSESTATE {
   LONG lX;  // movement since the previous read
   LONG lY;
-  LONG lZ;  // wheel
+  LONG lZ;             // wheel
   BYTE rgbButtons[4];  // 0x80 while held
 };
 
@@ -42,11 +42,13 @@ inline constexpr DWORD DISCL_BACKGROUND = 0x00000008;
 inline constexpr DWORD DISCL_NOWINKEY = 0x00000010;
 
 inline constexpr HRESULT DI_OK = S_OK;
+inline constexpr HRESULT DI_NOEFFECT = 1;  // success: nothing to do
 inline constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
 inline constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 inline constexpr HRESULT DIERR_INVALIDPARAM = E_INVALIDARG;
 inline constexpr HRESULT DIERR_OTHERAPPHASPRIO = static_cast<HRESULT>(0x80070005u);
 inline constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154u);
+inline constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AAu);
 inline constexpr HRESULT DIERR_OLDDIRECTINPUTVERSION = static_cast<HRESULT>(0x8007047Eu);
 
 // Keyboard state indices (the PC scan code set); a held key reads 0x80.
@@ -86,6 +88,7 @@ class IDirectInputDevice8A {
 
  private:
   friend class IDirectInput8A;
+  friend void UnacquireForegroundDevices();
   IDirectInputDevice8A() = default;
   ~IDirectInputDevice8A();
   struct State;
@@ -104,8 +107,10 @@ class IDirectInput8A {
 
  private:
   friend HRESULT DirectInput8Create(HINSTANCE, DWORD, REFIID, void**, void*);
+  friend class IDirectInputDevice8A;
   IDirectInput8A() = default;
   ~IDirectInput8A();
+  ULONG ReleaseHeld();
   ULONG references_ = 1;
 };
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/direct3d9.h"
+#include "platform/seam_state.h"
 
 HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch,
                             IDirect3DSurface9** surface) {
@@ -38,7 +39,10 @@ IDirect3DSurface9::~IDirect3DSurface9() { delete[] pixels_; }
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   // Only whole-surface locks for writing are offered, one at a time.
-  if (locked == nullptr || rect != nullptr || flags != 0 || locked_) return D3DERR_INVALIDCALL;
+  if (locked == nullptr || rect != nullptr || flags != 0 || locked_ || !lockable_) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (SeamShouldFail(FailurePoint::LockRect)) return D3DERR_INVALIDCALL;
   locked_ = true;
   locked->Pitch = pitch_;
   locked->pBits = pixels_;
@@ -54,6 +58,11 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 ULONG IDirect3DSurface9::AddRef() { return ++references_; }
 
 ULONG IDirect3DSurface9::Release() {
+  if (journalName_ != nullptr) SeamRecord(std::string("Release ") + journalName_);
+  return ReleaseHeld();
+}
+
+ULONG IDirect3DSurface9::ReleaseHeld() {
   const ULONG remaining = --references_;
   if (remaining == 0) delete this;
   return remaining;

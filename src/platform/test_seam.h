@@ -52,3 +52,6 @@ void SeamCaptureMessageBoxes(bool capture);
 // focus events, so tests bring activation themselves). WM_ACTIVATEAPP given
 // this way also moves the input focus, as a real focus change does.
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The text of a live window (its title), empty for any other handle.
+std::string SeamWindowTitle(HWND window);

@@ -1,0 +1,154 @@
+// The device: one window, one back buffer in memory, an optional 16-bit
+// depth buffer. It holds the Direct3D object that made it and its back
+// buffer; releasing the last of them frees all three.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "platform/device_parameters.h"
+#include "platform/direct3d9.h"
+#include "platform/seam_state.h"
+#include "platform/window_presenter.h"
+#include "platform/window_record.h"
+
+struct IDirect3DDevice9::State {
+  IDirect3D9* direct3D;
+  HWND window;
+  IDirect3DSurface9* backBuffer;
+  std::vector<uint16_t> depth;  // empty without a depth buffer
+  bool fullScreen;
+};
+
+HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+                                 DWORD behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
+                                 IDirect3DDevice9** device) {
+  if (device == nullptr) return D3DERR_INVALIDCALL;
+  *device = nullptr;
+  if (parameters == nullptr) return D3DERR_INVALIDCALL;
+  const HWND target = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
+  WindowRecord* focus = LiveWindow(focusWindow);
+  WindowRecord* window = LiveWindow(target);
+  if (focus == nullptr || window == nullptr) return D3DERR_INVALIDCALL;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  ClientSize(*window, &clientWidth, &clientHeight);
+  DeviceRequest request{};
+  const HRESULT checked = CheckDeviceRequest(adapter, type, behaviorFlags, *parameters, clientWidth,
+                                             clientHeight, &request);
+  if (FAILED(checked)) return checked;
+  if (SeamShouldFail(FailurePoint::CreateDevice)) return D3DERR_NOTAVAILABLE;
+
+  IDirect3DSurface9* backBuffer = nullptr;
+  const HRESULT made =
+      CreateMemorySurface(request.width, request.height, request.format, 0, &backBuffer);
+  if (FAILED(made)) return made == E_OUTOFMEMORY ? D3DERR_OUTOFVIDEOMEMORY : made;
+  backBuffer->journalName_ = "back buffer";
+  backBuffer->lockable_ = request.lockable;
+
+  auto* created = new (std::nothrow) IDirect3DDevice9;
+  auto* state =
+      new (std::nothrow) IDirect3DDevice9::State{this, target, backBuffer, {}, request.fullScreen};
+  if (created == nullptr || state == nullptr) {
+    delete created;
+    delete state;
+    backBuffer->ReleaseHeld();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  if (request.depthBuffer) {
+    state->depth.assign(std::size_t{request.width} * request.height, 0xFFFF);
+  }
+  created->state_ = state;
+  ++references_;
+  if (request.fullScreen) SetFullScreen(*window, true);
+  // As the original, the parameters show what the device was made with.
+  parameters->BackBufferWidth = request.width;
+  parameters->BackBufferHeight = request.height;
+  parameters->BackBufferFormat = request.format;
+  if (parameters->BackBufferCount == 0) parameters->BackBufferCount = 1;
+  *device = created;
+  return D3D_OK;
+}
+
+IDirect3DDevice9::~IDirect3DDevice9() {
+  if (state_->fullScreen) {
+    if (WindowRecord* window = LiveWindow(state_->window)) SetFullScreen(*window, false);
+  }
+  state_->backBuffer->ReleaseHeld();
+  state_->direct3D->ReleaseHeld();
+  delete state_;
+}
+
+HRESULT IDirect3DDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                        IDirect3DSurface9** surface) {
+  if (surface == nullptr) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (swapChain != 0 || index != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
+  if (SeamShouldFail(FailurePoint::GetBackBuffer)) return D3DERR_INVALIDCALL;
+  state_->backBuffer->AddRef();
+  *surface = state_->backBuffer;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                                float z, DWORD) {
+  if ((count == 0) != (rects == nullptr)) return D3DERR_INVALIDCALL;
+  if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) {
+    return D3DERR_INVALIDCALL;  // no stencil buffer to clear
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) && (state_->depth.empty() || !(z >= 0.0f && z <= 1.0f))) {
+    return D3DERR_INVALIDCALL;
+  }
+  IDirect3DSurface9& target = *state_->backBuffer;
+  if (target.IsLocked()) return D3DERR_INVALIDCALL;
+  const auto width = static_cast<LONG>(target.Width());
+  const auto height = static_cast<LONG>(target.Height());
+  const D3DRECT whole{0, 0, width, height};
+  const uint16_t depth = static_cast<uint16_t>(std::lround(z * 65535.0f));
+  const std::size_t wordsPerRow = static_cast<std::size_t>(target.Pitch()) / 4;
+  for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+    const D3DRECT& rect = count == 0 ? whole : rects[i];
+    const LONG left = std::clamp(rect.x1, LONG{0}, width);
+    const LONG right = std::clamp(rect.x2, LONG{0}, width);
+    const LONG top = std::clamp(rect.y1, LONG{0}, height);
+    const LONG bottom = std::clamp(rect.y2, LONG{0}, height);
+    for (LONG y = top; y < bottom; ++y) {
+      if (flags & D3DCLEAR_TARGET) {
+        uint32_t* row = target.Pixels() + static_cast<std::size_t>(y) * wordsPerRow;
+        std::fill(row + left, row + right, color);
+      }
+      if (flags & D3DCLEAR_ZBUFFER) {
+        uint16_t* row = state_->depth.data() + static_cast<std::size_t>(y) * target.Width();
+        std::fill(row + left, row + right, depth);
+      }
+    }
+  }
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* destination, HWND overrideWindow,
+                                  const RGNDATA* dirtyRegion) {
+  // Only the whole back buffer into the device window is offered.
+  if (source != nullptr || destination != nullptr || overrideWindow != nullptr ||
+      dirtyRegion != nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (state_->backBuffer->IsLocked()) return D3DERR_INVALIDCALL;
+  if (SeamShouldFail(FailurePoint::Present)) return D3DERR_INVALIDCALL;
+  WindowRecord* window = LiveWindow(state_->window);
+  if (window == nullptr) return D3DERR_INVALIDCALL;
+  return PresentSurface(*window, *state_->backBuffer);
+}
+
+ULONG IDirect3DDevice9::AddRef() { return ++references_; }
+
+ULONG IDirect3DDevice9::Release() {
+  SeamRecord("Release device");
+  return ReleaseHeld();
+}
+
+ULONG IDirect3DDevice9::ReleaseHeld() {
+  const ULONG remaining = --references_;
+  if (remaining == 0) delete this;
+  return remaining;
+}

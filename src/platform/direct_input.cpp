@@ -1,0 +1,49 @@
+// The input object and its identifiers. The identifiers and data formats
+// carry the published values.
+#include <cstring>
+#include <new>
+
+#include "platform/direct_input8.h"
+#include "platform/input_state.h"
+#include "platform/seam_state.h"
+
+const GUID IID_IDirectInput8A = {
+    0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+const GUID GUID_SysKeyboard = {
+    0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const GUID GUID_SysMouse = {
+    0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
+const DIDATAFORMAT c_dfDIKeyboard = {256};
+const DIDATAFORMAT c_dfDIMouse = {sizeof(DIMOUSESTATE)};
+
+bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+
+HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId, void** created,
+                           void* outer) {
+  if (created == nullptr) return DIERR_INVALIDPARAM;
+  *created = nullptr;
+  if (instance == nullptr || outer != nullptr) return DIERR_INVALIDPARAM;
+  if (version != DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
+  if (!SameGuid(interfaceId, IID_IDirectInput8A)) return E_NOINTERFACE;
+  if (SeamShouldFail(FailurePoint::DirectInput8Create)) return DIERR_DEVICENOTREG;
+  auto* object = new (std::nothrow) IDirectInput8A;
+  if (object == nullptr) return E_OUTOFMEMORY;
+  *created = object;
+  return DI_OK;
+}
+
+IDirectInput8A::~IDirectInput8A() = default;
+
+ULONG IDirectInput8A::AddRef() { return ++references_; }
+
+ULONG IDirectInput8A::Release() {
+  SeamRecord("Release DirectInput");
+  return ReleaseHeld();
+}
+
+ULONG IDirectInput8A::ReleaseHeld() {
+  const ULONG remaining = --references_;
+  if (remaining == 0) delete this;
+  return remaining;
+}

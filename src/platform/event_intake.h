@@ -1,0 +1,9 @@
+// Taking the window system's events in: each becomes queued messages,
+// keyboard and mouse state, or a change of activation.
+#pragma once
+
+// Everything the window system has delivered so far, without waiting.
+void TakeInEvents();
+// Sleeps until the window system delivers something or timeoutMs pass, then
+// takes in everything delivered.
+void WaitForEvents(int timeoutMs);

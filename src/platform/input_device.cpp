@@ -1,0 +1,179 @@
+// The system keyboard and mouse. Their state comes from the window system's
+// events, taken in by every read; a foreground device reads only while its
+// window has the focus.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/activation.h"
+#include "platform/direct_input8.h"
+#include "platform/event_intake.h"
+#include "platform/input_state.h"
+#include "platform/seam_state.h"
+#include "platform/video_system.h"
+#include "platform/window_record.h"
+
+namespace {
+
+enum class DeviceKind { Keyboard, Mouse };
+
+struct KindPoints {
+  FailurePoint create, dataFormat, cooperativeLevel, acquire, getDeviceState;
+  const char* name;
+  DWORD stateSize;
+};
+
+const KindPoints& PointsOf(DeviceKind kind) {
+  static const KindPoints keyboard{FailurePoint::KeyboardCreateDevice,
+                                   FailurePoint::KeyboardSetDataFormat,
+                                   FailurePoint::KeyboardSetCooperativeLevel,
+                                   FailurePoint::KeyboardAcquire,
+                                   FailurePoint::KeyboardGetDeviceState,
+                                   "keyboard",
+                                   256};
+  static const KindPoints mouse{FailurePoint::MouseCreateDevice,
+                                FailurePoint::MouseSetDataFormat,
+                                FailurePoint::MouseSetCooperativeLevel,
+                                FailurePoint::MouseAcquire,
+                                FailurePoint::MouseGetDeviceState,
+                                "mouse",
+                                sizeof(DIMOUSESTATE)};
+  return kind == DeviceKind::Keyboard ? keyboard : mouse;
+}
+
+std::vector<IDirectInputDevice8A*>& LiveDevices() {
+  static auto* devices = new std::vector<IDirectInputDevice8A*>;
+  return *devices;
+}
+
+}  // namespace
+
+struct IDirectInputDevice8A::State {
+  DeviceKind kind;
+  IDirectInput8A* directInput;
+  bool formatSet = false;
+  HWND window = nullptr;
+  bool foreground = false;  // without a cooperative level: background
+  bool acquired = false;
+};
+
+HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** created, void* outer) {
+  if (created == nullptr) return DIERR_INVALIDPARAM;
+  *created = nullptr;
+  if (outer != nullptr) return DIERR_INVALIDPARAM;
+  DeviceKind kind;
+  if (SameGuid(device, GUID_SysKeyboard)) {
+    kind = DeviceKind::Keyboard;
+  } else if (SameGuid(device, GUID_SysMouse)) {
+    kind = DeviceKind::Mouse;
+  } else {
+    return DIERR_DEVICENOTREG;
+  }
+  if (SeamShouldFail(PointsOf(kind).create)) return DIERR_DEVICENOTREG;
+  auto* made = new (std::nothrow) IDirectInputDevice8A;
+  auto* state = new (std::nothrow) IDirectInputDevice8A::State{kind, this};
+  if (made == nullptr || state == nullptr) {
+    delete made;
+    delete state;
+    return E_OUTOFMEMORY;
+  }
+  made->state_ = state;
+  ++references_;
+  LiveDevices().push_back(made);
+  *created = made;
+  return DI_OK;
+}
+
+void UnacquireForegroundDevices() {
+  for (IDirectInputDevice8A* device : LiveDevices()) {
+    if (device->state_->foreground) device->state_->acquired = false;
+  }
+}
+
+IDirectInputDevice8A::~IDirectInputDevice8A() {
+  std::vector<IDirectInputDevice8A*>& devices = LiveDevices();
+  devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
+  state_->directInput->ReleaseHeld();
+  delete state_;
+}
+
+HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format) {
+  if (format == nullptr) return DIERR_INVALIDPARAM;
+  if (state_->acquired) return DIERR_ACQUIRED;
+  const KindPoints& points = PointsOf(state_->kind);
+  // The device delivers its own predefined format only.
+  if (format->dwDataSize != points.stateSize) return DIERR_INVALIDPARAM;
+  if (SeamShouldFail(points.dataFormat)) return DIERR_INVALIDPARAM;
+  state_->formatSet = true;
+  return DI_OK;
+}
+
+HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND window, DWORD flags) {
+  if (state_->acquired) return DIERR_ACQUIRED;
+  if (LiveWindow(window) == nullptr) return DIERR_INVALIDPARAM;
+  const DWORD known =
+      DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
+  const bool oneSharing = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
+  const bool oneScope = ((flags & DISCL_FOREGROUND) != 0) != ((flags & DISCL_BACKGROUND) != 0);
+  if ((flags & ~known) != 0 || !oneSharing || !oneScope) return DIERR_INVALIDPARAM;
+  if (SeamShouldFail(PointsOf(state_->kind).cooperativeLevel)) return DIERR_INVALIDPARAM;
+  state_->window = window;
+  state_->foreground = (flags & DISCL_FOREGROUND) != 0;
+  return DI_OK;
+}
+
+HRESULT IDirectInputDevice8A::Acquire() {
+  if (!state_->formatSet) return DIERR_INVALIDPARAM;
+  if (state_->acquired) return DI_NOEFFECT;
+  if (state_->foreground && ActiveWindow() != state_->window) return DIERR_OTHERAPPHASPRIO;
+  if (SeamShouldFail(PointsOf(state_->kind).acquire)) return DIERR_OTHERAPPHASPRIO;
+  state_->acquired = true;
+  if (state_->kind == DeviceKind::Mouse) {
+    // Movement counts from the acquisition on.
+    InputState& input = SharedInput();
+    input.moveX = input.moveY = input.wheel = 0;
+  }
+  return DI_OK;
+}
+
+HRESULT IDirectInputDevice8A::Unacquire() {
+  SeamRecord(std::string("Unacquire ") + PointsOf(state_->kind).name);
+  if (!state_->acquired) return DI_NOEFFECT;
+  state_->acquired = false;
+  return DI_OK;
+}
+
+HRESULT IDirectInputDevice8A::Poll() {
+  // Keyboard and mouse deliver their state without polling.
+  return state_->acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED;
+}
+
+HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data) {
+  if (data == nullptr) return DIERR_INVALIDPARAM;
+  const KindPoints& points = PointsOf(state_->kind);
+  if (SeamShouldFail(points.getDeviceState)) return DIERR_INPUTLOST;
+  // What happened since the last message call, a lost focus included.
+  if (VideoRunning()) TakeInEvents();
+  if (!state_->acquired) return DIERR_NOTACQUIRED;
+  if (size != points.stateSize) return DIERR_INVALIDPARAM;
+  InputState& input = SharedInput();
+  if (state_->kind == DeviceKind::Keyboard) {
+    std::memcpy(data, input.keys, sizeof input.keys);
+    return DI_OK;
+  }
+  DIMOUSESTATE reading{input.moveX, input.moveY, input.wheel, {}};
+  std::memcpy(reading.rgbButtons, input.buttons, sizeof reading.rgbButtons);
+  std::memcpy(data, &reading, sizeof reading);
+  input.moveX = input.moveY = input.wheel = 0;
+  return DI_OK;
+}
+
+ULONG IDirectInputDevice8A::AddRef() { return ++references_; }
+
+ULONG IDirectInputDevice8A::Release() {
+  SeamRecord(std::string("Release ") + PointsOf(state_->kind).name);
+  const ULONG remaining = --references_;
+  if (remaining == 0) delete this;
+  return remaining;
+}

@@ -1,0 +1,15 @@
+// The parts of the test seam that reach windows and the message queue.
+#include "platform/activation.h"
+#include "platform/message_queue.h"
+#include "platform/test_seam.h"
+#include "platform/window_record.h"
+
+void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATEAPP) MoveActivation(wParam != 0 ? window : nullptr, false);
+  PostToQueue(window, message, wParam, lParam);
+}
+
+std::string SeamWindowTitle(HWND window) {
+  const WindowRecord* record = LiveWindow(window);
+  return record ? record->title : std::string();
+}

@@ -1,0 +1,129 @@
+// Starting and stopping SDL's video system by the count of its holders.
+#include "platform/video_system.h"
+
+#include <SDL.h>
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "platform/close_signals.h"
+#include "platform/window_record.h"
+
+namespace {
+
+struct VideoState {
+  int windowHolders = 0;
+  int otherHolders = 0;
+  bool running = false;
+  bool exiting = false;
+  bool exitHandlerRegistered = false;
+  std::string failure;
+};
+
+// Never freed: the program's exit handler may release objects after static
+// destructors have run.
+VideoState& State() {
+  static VideoState* state = new VideoState;
+  return *state;
+}
+
+bool IsHeadlessDriver(const char* name) {
+  return name != nullptr && (strcasecmp(name, "offscreen") == 0 || strcasecmp(name, "dummy") == 0 ||
+                             strcasecmp(name, "evdev") == 0);
+}
+
+void StopVideo() {
+  VideoState& state = State();
+  state.running = false;
+  RemoveCloseSignals();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+// Windows the program never destroyed go once it has released everything
+// else, and the video system with them.
+void OnProcessExit() {
+  VideoState& state = State();
+  state.exiting = true;
+  if (state.running && state.otherHolders == 0) {
+    DiscardAllWindows();
+    state.windowHolders = 0;
+    StopVideo();
+  }
+}
+
+void SetPresentationHints() {
+  // The window surface through X11 shared memory instead of OpenGL, which
+  // costs several milliseconds per frame without a GPU.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A windowed demo leaves the desktop's compositor alone.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Close requests are handled here, once, for the main window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+}
+
+bool StartVideo() {
+  VideoState& state = State();
+  SetPresentationHints();
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  bool started = false;
+  if (named != nullptr && named[0] != '\0') {
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started)
+      state.failure = std::string("cannot start video driver ") + named + ": " + SDL_GetError();
+  } else {
+    // SDL would fall back to a driver without a screen, and the program
+    // would run where nobody can see it: only real displays count here.
+    for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
+      const char* driver = SDL_GetVideoDriver(i);
+      if (IsHeadlessDriver(driver)) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
+      state.failure = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr
+                          ? "no display (DISPLAY is not set)"
+                          : std::string("cannot connect to the display: ") + SDL_GetError();
+    }
+  }
+  if (!started) {
+    SDL_Quit();
+    return false;
+  }
+  state.running = true;
+  InstallCloseSignals();
+  if (!state.exitHandlerRegistered) {
+    state.exitHandlerRegistered = true;
+    std::atexit(OnProcessExit);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HoldVideo(bool forWindow) {
+  VideoState& state = State();
+  if (!state.running && !StartVideo()) return false;
+  ++(forWindow ? state.windowHolders : state.otherHolders);
+  return true;
+}
+
+void LetGoVideo(bool forWindow) {
+  VideoState& state = State();
+  --(forWindow ? state.windowHolders : state.otherHolders);
+  if (state.exiting && state.otherHolders == 0 && state.windowHolders > 0) {
+    DiscardAllWindows();
+    state.windowHolders = 0;
+  }
+  if (state.windowHolders == 0 && state.otherHolders == 0) StopVideo();
+}
+
+bool VideoRunning() { return State().running; }
+
+std::string VideoFailure() { return State().failure; }
+
+bool HeadlessVideo() {
+  if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return true;
+  return State().running && IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+}

@@ -1,0 +1,167 @@
+// Windows: an SDL window per handle, whose client area is the size asked for,
+// and the default handling of messages.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/activation.h"
+#include "platform/close_signals.h"
+#include "platform/message_queue.h"
+#include "platform/seam_state.h"
+#include "platform/video_system.h"
+#include "platform/window_presenter.h"
+#include "platform/window_record.h"
+#include "platform/windows_services.h"
+
+namespace {
+
+std::vector<WindowRecord*>& Registry() {
+  static auto* windows = new std::vector<WindowRecord*>;
+  return *windows;
+}
+
+HWND focusWindow = nullptr;
+
+void Unregister(WindowRecord* record) {
+  std::vector<WindowRecord*>& windows = Registry();
+  windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
+  SetWindowsExist(!windows.empty());
+  if (focusWindow == record) focusWindow = nullptr;
+}
+
+HWND Refuse(const char* reason) {
+  std::fprintf(stderr, "Cannot create window: %s\n", reason);
+  return nullptr;
+}
+
+}  // namespace
+
+WindowRecord* LiveWindow(HWND window) {
+  if (window == nullptr) return nullptr;
+  for (WindowRecord* record : Registry()) {
+    if (record == window) return record;
+  }
+  return nullptr;
+}
+
+WindowRecord* WindowOfSdlId(uint32_t id) {
+  for (WindowRecord* record : Registry()) {
+    if (record->sdlId == id) return record;
+  }
+  return nullptr;
+}
+
+const std::vector<WindowRecord*>& LiveWindows() { return Registry(); }
+
+HWND MainWindow() { return Registry().empty() ? nullptr : Registry().front(); }
+
+void DiscardAllWindows() {
+  for (WindowRecord* record : Registry()) {
+    SDL_DestroyWindow(record->sdl);
+    delete record;
+  }
+  Registry().clear();
+  SetWindowsExist(false);
+  focusWindow = nullptr;
+}
+
+HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int x,
+                     int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
+  if (SeamShouldFail(FailurePoint::CreateWindowExA)) return nullptr;
+  const WindowClass* windowClass = FindWindowClass(className);
+  if (windowClass == nullptr) return Refuse("the window class is not registered");
+  if (width <= 0 || height <= 0) return Refuse("the size is not positive");
+  if (!HoldVideo(true)) return Refuse(VideoFailure().c_str());
+  // Each particle keeps its own screen pixel: the client area gets the whole
+  // size, and the frame goes around it. The pop-up style has no frame.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+  SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
+  if (sdl == nullptr) {
+    std::string reason = SDL_GetError();
+    LetGoVideo(true);
+    return Refuse(reason.c_str());
+  }
+  auto* record = new WindowRecord{
+      windowClass, sdl, SDL_GetWindowID(sdl), windowName ? windowName : "", style, {}};
+  Registry().push_back(record);
+  SetWindowsExist(true);
+  return record;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+  WindowRecord* record = LiveWindow(window);
+  if (record == nullptr) return FALSE;
+  const BOOL wasVisible = (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+  if (command == SW_HIDE) {
+    SDL_HideWindow(record->sdl);
+    return wasVisible;
+  }
+  SDL_ShowWindow(record->sdl);
+  // The window manager activates on request; without one, the focus is
+  // taken directly.
+  SDL_RaiseWindow(record->sdl);
+  SDL_SetWindowInputFocus(record->sdl);
+  return wasVisible;
+}
+
+BOOL UpdateWindow(HWND window) {
+  WindowRecord* record = LiveWindow(window);
+  if (record == nullptr) return FALSE;
+  const HBRUSH brush = record->windowClass->background;
+  if (brush != nullptr && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN)) {
+    PaintClientArea(*record, brush->color);
+  }
+  return TRUE;
+}
+
+BOOL DestroyWindow(HWND window) {
+  WindowRecord* record = LiveWindow(window);
+  if (record == nullptr || record->destroying) return FALSE;
+  record->destroying = true;
+  SendMessageA(window, WM_DESTROY, 0, 0);
+  Unregister(record);
+  DropMessagesFor(window);
+  if (ActiveWindow() == window) MoveActivation(nullptr, true);
+  SDL_DestroyWindow(record->sdl);
+  delete record;
+  LetGoVideo(true);
+  return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowRecord* record = LiveWindow(window);
+  if (record == nullptr) return 0;
+  return record->windowClass->procedure(window, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowRecord* record = LiveWindow(window);
+  if (record == nullptr) return 0;
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      record->title = text ? text : "";
+      SDL_SetWindowTitle(record->sdl, record->title.c_str());
+      return TRUE;
+    }
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4) SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+HWND SetFocus(HWND window) {
+  if (window != nullptr && LiveWindow(window) == nullptr) return nullptr;
+  const HWND previous = focusWindow;
+  focusWindow = window;
+  return previous;
+}
+
+HWND GetForegroundWindow() { return ActiveWindow(); }

@@ -1,0 +1,107 @@
+// Presenting through SDL's window surface. With framebuffer acceleration off
+// the surface is an X11 shared-memory image: the back buffer is copied into
+// it once, and the X server takes it from there without another copy here.
+#include "platform/window_presenter.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The window surface keeps red, green and blue where the back buffer has
+// them: rows can be copied as they are.
+bool SameLayout(const SDL_Surface& target) {
+  return target.format->format == SDL_PIXELFORMAT_RGB888 ||
+         target.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void CopyRows(const IDirect3DSurface9& source, SDL_Surface& target) {
+  const auto* from = reinterpret_cast<const uint8_t*>(source.Pixels());
+  auto* to = static_cast<uint8_t*>(target.pixels);
+  const std::size_t rowBytes = std::size_t{source.Width()} * 4;
+  if (static_cast<std::size_t>(source.Pitch()) == rowBytes &&
+      static_cast<std::size_t>(target.pitch) == rowBytes) {
+    std::memcpy(to, from, rowBytes * source.Height());
+    return;
+  }
+  for (UINT row = 0; row < source.Height(); ++row) {
+    std::memcpy(to + std::size_t{row} * target.pitch, from + std::size_t{row} * source.Pitch(),
+                rowBytes);
+  }
+}
+
+void ScaleNearest(const IDirect3DSurface9& source, SDL_Surface& target) {
+  const auto width = static_cast<uint64_t>(target.w);
+  const auto height = static_cast<uint64_t>(target.h);
+  std::vector<uint32_t> columns(width);
+  for (uint64_t x = 0; x < width; ++x)
+    columns[x] = static_cast<uint32_t>(x * source.Width() / width);
+  const auto* from = reinterpret_cast<const uint8_t*>(source.Pixels());
+  for (uint64_t y = 0; y < height; ++y) {
+    const auto* sourceRow = reinterpret_cast<const uint32_t*>(
+        from + (y * source.Height() / height) * static_cast<uint64_t>(source.Pitch()));
+    auto* targetRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) +
+                                                  y * static_cast<uint64_t>(target.pitch));
+    for (uint64_t x = 0; x < width; ++x) targetRow[x] = sourceRow[columns[x]];
+  }
+}
+
+// Any other display format: SDL converts (and scales) on the way.
+void ConvertInto(const IDirect3DSurface9& source, SDL_Surface& target) {
+  SDL_Surface* wrapped = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(source.Pixels()), static_cast<int>(source.Width()),
+      static_cast<int>(source.Height()), 32, source.Pitch(), SDL_PIXELFORMAT_ARGB8888);
+  if (wrapped == nullptr) return;
+  SDL_SetSurfaceBlendMode(wrapped, SDL_BLENDMODE_NONE);
+  SDL_BlitScaled(wrapped, nullptr, &target, nullptr);
+  SDL_FreeSurface(wrapped);
+}
+
+bool Visible(const WindowRecord& window) {
+  const Uint32 flags = SDL_GetWindowFlags(window.sdl);
+  return (flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED);
+}
+
+}  // namespace
+
+HRESULT PresentSurface(WindowRecord& window, const IDirect3DSurface9& surface) {
+  if (!Visible(window)) return D3D_OK;
+  SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
+  if (target == nullptr) return D3DERR_INVALIDCALL;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  const bool sameSize = static_cast<UINT>(target->w) == surface.Width() &&
+                        static_cast<UINT>(target->h) == surface.Height();
+  if (!SameLayout(*target)) {
+    ConvertInto(surface, *target);
+  } else if (sameSize) {
+    CopyRows(surface, *target);
+  } else {
+    ScaleNearest(surface, *target);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return SDL_UpdateWindowSurface(window.sdl) == 0 ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+void PaintClientArea(WindowRecord& window, uint32_t color) {
+  SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
+  if (target == nullptr) return;
+  const Uint32 mapped =
+      SDL_MapRGB(target->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+  SDL_FillRect(target, nullptr, mapped);
+  SDL_UpdateWindowSurface(window.sdl);
+}
+
+void RepaintClientArea(WindowRecord& window) {
+  // Before anything was painted there is no surface, and SDL refuses.
+  if (Visible(window)) SDL_UpdateWindowSurface(window.sdl);
+}
+
+void SetFullScreen(WindowRecord& window, bool fullScreen) {
+  SDL_SetWindowFullscreen(window.sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void ClientSize(WindowRecord& window, int* width, int* height) {
+  SDL_GetWindowSize(window.sdl, width, height);
+}
