@@ -10,11 +10,16 @@
 // key again, as a user would, so colours and angles carry on while the
 // positions start over. Each benchmark times 600 frames one by one and
 // reports the median frame.
+//
+// The whole frame (Clear, RenderFrame, Present) runs through the platform's
+// device on SDL's offscreen driver and, when DISPLAY names an X server, in a
+// real window on it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -22,6 +27,7 @@
 
 #include "device/graphics_context.h"
 #include "platform/direct3d9.h"
+#include "platform/windows_services.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
 #include "sim/particle_field.h"
@@ -43,6 +49,9 @@ struct Result {
 };
 
 std::vector<Result> results;
+
+const char* const kFloor = "floor: copy particles, fill frame";
+const char* const kFrameCopy = "memcpy of the frame (1.92 MB)";
 
 void Record(const std::string& work, int level, std::vector<double>& frameMilliseconds) {
   std::nth_element(frameMilliseconds.begin(),
@@ -117,7 +126,7 @@ void Floor(benchmark::State& state) {
       benchmark::ClobberMemory();
     });
   }
-  Record("floor: copy particles, fill frame", kStill, frameMilliseconds);
+  Record(kFloor, kStill, frameMilliseconds);
 }
 
 uint32_t frameCopy[kParticleCount];
@@ -133,7 +142,7 @@ void FrameCopy(benchmark::State& state) {
       benchmark::ClobberMemory();
     });
   }
-  Record("memcpy of the frame", kStill, frameMilliseconds);
+  Record(kFrameCopy, kStill, frameMilliseconds);
 }
 
 void UpdateParticles(benchmark::State& state) {
@@ -164,8 +173,137 @@ void RenderFrameIntoMemory(benchmark::State& state) {
   Record("RenderFrame", level, frameMilliseconds);
 }
 
+// A window and a device set up as the program sets up its own, on the video
+// driver `driver`; frameWriter draws into its back buffer.
+struct WindowFrame {
+  HWND window = nullptr;
+  GraphicsContext graphics;
+  SurfaceWriter writer;
+
+  explicit WindowFrame(const char* driver) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "MOTEFIELD_BENCH";
+    RegisterClassExA(&windowClass);
+    window = CreateWindowExA(0, "MOTEFIELD_BENCH", "motefield-bench", WS_SYSMENU | WS_MINIMIZEBOX,
+                             0, 0, kFieldWidth, kFieldHeight, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) return;
+    ShowWindow(window, SW_SHOW);
+    graphics.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (graphics.direct3D == nullptr) return;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = kFieldWidth;
+    parameters.BackBufferHeight = kFieldHeight;
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (FAILED(graphics.direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                                               &graphics.device)) ||
+        FAILED(
+            graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &graphics.backBuffer))) {
+      return;
+    }
+    writer.graphics = &graphics;
+    frameWriter = &writer;
+  }
+  ~WindowFrame() {
+    frameWriter = nullptr;
+    graphics.ReleaseGraphics();
+    if (window != nullptr) DestroyWindow(window);
+    Pump();
+  }
+  bool Ready() const { return graphics.backBuffer != nullptr; }
+
+  // What the run loop does between frames: every waiting message handled.
+  void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+  void Clear() {
+    graphics.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kOpaqueBlack, 1.0f, 0);
+  }
+  void Present() { graphics.device->Present(nullptr, nullptr, nullptr, nullptr); }
+};
+
+enum Driver { kOffscreen, kXvfb };
+const char* const kDriverNames[] = {"offscreen", "x11"};
+const char* const kDriverTitles[] = {"offscreen", "Xvfb"};
+
+void WholeFrame(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const auto driver = static_cast<Driver>(state.range(1));
+  WindowFrame device(kDriverNames[driver]);
+  if (!device.Ready()) {
+    state.SkipWithError("no window and device on this video driver");
+    return;
+  }
+  StartField(level);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  int frame = 0;
+  for (auto _ : state) {
+    device.Pump();
+    KeepSchedule(frame++, level);
+    TimeFrame(state, frameMilliseconds, [&] {
+      device.Clear();
+      RenderFrame(nullptr);
+      device.Present();
+    });
+  }
+  Record(std::string("frame, ") + kDriverTitles[driver], level, frameMilliseconds);
+}
+
+// Present alone, of the seeded picture.
+void PresentOnly(benchmark::State& state) {
+  const auto driver = static_cast<Driver>(state.range(0));
+  WindowFrame device(kDriverNames[driver]);
+  if (!device.Ready()) {
+    state.SkipWithError("no window and device on this video driver");
+    return;
+  }
+  StartField(9);
+  device.Clear();
+  RenderFrame(nullptr);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    device.Pump();
+    TimeFrame(state, frameMilliseconds, [&] { device.Present(); });
+  }
+  Record(std::string("Present, ") + kDriverTitles[driver], kStill, frameMilliseconds);
+}
+
 void Levels(benchmark::internal::Benchmark* benchmark) {
   for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Arg(level);
+}
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && display[0] != '\0';
+}
+
+void Drivers(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(kOffscreen);
+  if (HaveDisplay()) benchmark->Arg(kXvfb);
+}
+
+void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
+  for (const int driver : {kOffscreen, kXvfb}) {
+    if (driver == kXvfb && !HaveDisplay()) continue;
+    for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Args({level, driver});
+  }
 }
 
 BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -177,6 +315,16 @@ BENCHMARK(UpdateParticles)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderFrameIntoMemory)
     ->Apply(Levels)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeFrame)
+    ->Apply(LevelsOnDrivers)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PresentOnly)
+    ->Apply(Drivers)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -195,22 +343,32 @@ double RenderTarget(int level) {
   }
 }
 
-void PrintTable() {
-  double floor = 0.0;
+double MillisecondsOf(const std::string& work) {
   for (const Result& result : results) {
-    if (result.work.rfind("floor", 0) == 0) floor = result.milliseconds;
+    if (result.work == work) return result.milliseconds;
   }
+  return 0.0;
+}
+
+std::string TargetCell(double ratio, double most, const char* of) {
+  char text[48];
+  std::snprintf(text, sizeof text, "<= %.1f x %s: %s", most, of, ratio <= most ? "met" : "MISSED");
+  return text;
+}
+
+void PrintTable() {
+  const double floor = MillisecondsOf(kFloor);
+  const double frameCopy = MillisecondsOf(kFrameCopy);
   if (floor <= 0.0) return;
   std::printf("\n%-36s %5s %10s %9s %8s  %s\n", "work per frame", "level", "ms (med)", "frames/s",
               "x floor", "target");
   for (const Result& result : results) {
     const double ratio = result.milliseconds / floor;
     std::string target;
-    if (result.work == "RenderFrame") {
-      const double most = RenderTarget(result.level);
-      char text[32];
-      std::snprintf(text, sizeof text, "<= %.1f %s", most, ratio <= most ? "met" : "MISSED");
-      target = text;
+    if (result.work == "RenderFrame")
+      target = TargetCell(ratio, RenderTarget(result.level), "floor");
+    if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
+      target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
