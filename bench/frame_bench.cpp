@@ -53,14 +53,20 @@ std::vector<Result> results;
 const char* const kFloor = "floor: copy particles, fill frame";
 const char* const kFrameCopy = "memcpy of the frame (1.92 MB)";
 
+// The median frame of one piece of work; work timed a second time (the
+// floor) keeps its place in the table.
 void Record(const std::string& work, int level, std::vector<double>& frameMilliseconds) {
   std::nth_element(frameMilliseconds.begin(),
                    frameMilliseconds.begin() + frameMilliseconds.size() / 2,
                    frameMilliseconds.end());
-  results.push_back({work, level, frameMilliseconds[frameMilliseconds.size() / 2]});
-  if (getenv("MINTIME"))
-    results.back().milliseconds =
-        *std::min_element(frameMilliseconds.begin(), frameMilliseconds.end());
+  const double median = frameMilliseconds[frameMilliseconds.size() / 2];
+  for (Result& result : results) {
+    if (result.work == work && result.level == level) {
+      result.milliseconds = median;
+      return;
+    }
+  }
+  results.push_back({work, level, median});
 }
 
 // The field as the program has it right after start-up, then the level's key.
@@ -113,11 +119,16 @@ void TimeFrame(benchmark::State& state, std::vector<double>& frameMilliseconds, 
 
 Particle particleCopy[kParticleCount];
 
+// The floor is timed first and again last, and its median taken over both,
+// so that a change in the machine's memory traffic during the run weighs on
+// the floor as it does on the rest.
+std::vector<double> floorMilliseconds;
+
 void Floor(benchmark::State& state) {
   MemoryFrame frame;
   StartField(9);
-  std::vector<double> frameMilliseconds;
-  frameMilliseconds.reserve(kFramesTimed);
+  std::vector<double>& frameMilliseconds = floorMilliseconds;
+  frameMilliseconds.reserve(2 * kFramesTimed);
   for (auto _ : state) {
     TimeFrame(state, frameMilliseconds, [&] {
       std::memcpy(particleCopy, particleField.particles, sizeof particleCopy);
@@ -328,6 +339,7 @@ BENCHMARK(PresentOnly)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The most a RenderFrame of each level may cost, in floors.
 double RenderTarget(int level) {
