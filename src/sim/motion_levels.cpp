@@ -171,9 +171,8 @@ void SteppingPass(Particle* particles) {
 constexpr Step kClimbSteps[5] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, 0}};
 constexpr Step kWanderSteps[5] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}, {0, 0}};
 
-void FallPass(Particle* particles) {
-  for (int32_t index = 0; index < kParticleCount; ++index) Move(particles[index], {0, 1});
-}
+// Level 3: every particle one row down, the same step whatever the counter.
+constexpr Step kFallSteps[5] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}};
 
 // sin and cos of the whole numbers 0 to 179 as radians, the arguments of
 // level 4; the same double values the library gives for each.
@@ -226,7 +225,7 @@ void ParticleField::UpdateParticles() {
       SteppingPass<kWanderSteps>(particles);
       break;
     case 3:
-      FallPass(particles);
+      SteppingPass<kFallSteps>(particles);
       break;
     case 4:
       ScatterPass(particles);
