@@ -1,17 +1,59 @@
 #include "render/render_frame.h"
 
+#include <cstddef>
+
 #include "sim/particle_field.h"
 
 SurfaceWriter* frameWriter = nullptr;
 
-void RenderFrame(void* /*context*/) {
-  particleField.UpdateParticles();
-  if (!frameWriter->LockSurface()) return;
-  const int32_t pitch = frameWriter->lockedRect.Pitch;
+namespace {
+
+constexpr int32_t kScatteringLevel = 4;
+
+// 0 < value < limit, as one unsigned comparison.
+bool Inside(int32_t value, int32_t limit) {
+  return static_cast<uint32_t>(value) - 1u < static_cast<uint32_t>(limit) - 1u;
+}
+
+// Every visible particle in array order, each through PutPixel, so the later
+// of two particles on one pixel shows.
+void DrawVisible(SurfaceWriter& writer) {
+  const int32_t pitch = writer.lockedRect.Pitch;
   for (const Particle& particle : particleField.particles) {
-    if (particle.x > 0 && particle.y > 0 && particle.x < kFieldWidth && particle.y < kFieldHeight) {
-      frameWriter->PutPixel(particle.x, particle.y, pitch, particle.color);
+    if (Inside(particle.x, kFieldWidth) && Inside(particle.y, kFieldHeight)) {
+      writer.PutPixel(particle.x, particle.y, pitch, particle.color);
     }
   }
-  frameWriter->UnlockSurface();
+}
+
+// The same pixels without a branch per particle. Level 4's random jumps
+// leave visible and invisible particles mixed at random along the array, so
+// a branch on visibility is guessed wrong for a large share of them; here
+// every particle makes PutPixel's store (word x + y * (pitch / 4)), an
+// invisible one into a word of its own that nobody reads.
+void DrawVisibleWithoutBranches(SurfaceWriter& writer) {
+  const ptrdiff_t stride = writer.lockedRect.Pitch / 4;
+  uint32_t discarded = 0;
+  uint32_t* const targets[2] = {&discarded, writer.pixels};
+  for (const Particle& particle : particleField.particles) {
+    const uint32_t visible = static_cast<uint32_t>(Inside(particle.x, kFieldWidth)) &
+                             static_cast<uint32_t>(Inside(particle.y, kFieldHeight));
+    // Computed for every particle, kept only for a visible one.
+    const ptrdiff_t offset = (particle.x + particle.y * stride) & -static_cast<ptrdiff_t>(visible);
+    targets[visible][offset] = particle.color;
+  }
+}
+
+}  // namespace
+
+void RenderFrame(void* /*context*/) {
+  particleField.UpdateParticles();
+  SurfaceWriter& writer = *frameWriter;
+  if (!writer.LockSurface()) return;
+  if (particleField.level == kScatteringLevel) {
+    DrawVisibleWithoutBranches(writer);
+  } else {
+    DrawVisible(writer);
+  }
+  writer.UnlockSurface();
 }

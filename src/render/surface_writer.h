@@ -3,6 +3,7 @@
 // and unlocks it again. It owns nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "device/graphics_context.h"
@@ -18,6 +19,10 @@ struct SurfaceWriter {
   // Ends the lock; the result is not examined.
   void UnlockSurface();
   // Stores color at column x, row y, rows pitch bytes apart. Checks nothing:
-  // the caller holds the lock and keeps the pixel on the surface.
-  void PutPixel(int32_t x, int32_t y, int32_t pitch, uint32_t color);
+  // the caller holds the lock and keeps the pixel on the surface. Defined
+  // here because a frame makes up to 480,000 of these stores.
+  void PutPixel(int32_t x, int32_t y, int32_t pitch, uint32_t color) {
+    // The row stride always comes from the lock, never from the width.
+    pixels[static_cast<ptrdiff_t>(y) * (pitch / 4) + x] = color;
+  }
 };

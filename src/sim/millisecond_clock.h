@@ -9,7 +9,8 @@
 // A 32-bit count of milliseconds that wraps around.
 using MillisecondClock = uint32_t (*)();
 
-// Milliseconds of the standard library's steady clock, cut to 32 bits.
+// The system's monotonic clock in milliseconds, cut to 32 bits; cheap enough
+// to read for every particle.
 uint32_t SteadyMilliseconds();
 
 // Read once or twice per particle by level 4; starts as SteadyMilliseconds.

@@ -1,0 +1,405 @@
+// How long a frame takes, level by level, against the floor: the least a
+// frame can cost is reading and writing the particle array once and filling
+// the frame once, so each result is also given as a multiple of that.
+//
+// The field's state: particles drift off the grid under most levels, and a
+// field with fewer visible particles is cheaper to compose, so every level
+// runs the same schedule. Each benchmark starts from a freshly seeded field
+// (random sequence from its start, every angle 0, every particle at home) and
+// presses the level's key; every 300 frames it presses Enter and the level's
+// key again, as a user would, so colours and angles carry on while the
+// positions start over. Each benchmark times 600 frames one by one and
+// reports the median frame.
+//
+// The whole frame (Clear, RenderFrame, Present) runs through the platform's
+// device on SDL's offscreen driver and, when DISPLAY names an X server, in a
+// real window on it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "device/graphics_context.h"
+#include "platform/direct3d9.h"
+#include "platform/windows_services.h"
+#include "render/render_frame.h"
+#include "render/surface_writer.h"
+#include "sim/particle_field.h"
+#include "sim/random_sequence.h"
+
+namespace {
+
+constexpr int kFramesPerCycle = 300;
+constexpr int kFramesTimed = 2 * kFramesPerCycle;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr int kStill = -1;  // the level column of rows that have no level
+
+using Clock = std::chrono::steady_clock;
+
+struct Result {
+  std::string work;
+  int level;
+  double milliseconds;  // median frame
+};
+
+std::vector<Result> results;
+
+const char* const kFloor = "floor: copy particles, fill frame";
+const char* const kFrameCopy = "memcpy of the frame (1.92 MB)";
+
+// The median frame of one piece of work; work timed a second time (the
+// floor) keeps its place in the table.
+void Record(const std::string& work, int level, std::vector<double>& frameMilliseconds) {
+  std::nth_element(frameMilliseconds.begin(),
+                   frameMilliseconds.begin() + frameMilliseconds.size() / 2,
+                   frameMilliseconds.end());
+  const double median = frameMilliseconds[frameMilliseconds.size() / 2];
+  for (Result& result : results) {
+    if (result.work == work && result.level == level) {
+      result.milliseconds = median;
+      return;
+    }
+  }
+  results.push_back({work, level, median});
+}
+
+// The field as the program has it right after start-up, then the level's key.
+void StartField(int level) {
+  randomSequence = RandomSequence{};
+  for (Particle& particle : particleField.particles) particle.angle = 0.0f;
+  particleField.SeedParticles();
+  particleField.SetLevel(level);
+}
+
+// Enter, then the level's key again, every kFramesPerCycle frames.
+void KeepSchedule(int frame, int level) {
+  if (frame % kFramesPerCycle != 0 || frame == 0) return;
+  particleField.ResetParticles();
+  particleField.SetLevel(level);
+}
+
+// A memory surface like the back buffer, connected to frameWriter.
+struct MemoryFrame {
+  GraphicsContext graphics;
+  SurfaceWriter writer;
+
+  MemoryFrame() {
+    CreateMemorySurface(kFieldWidth, kFieldHeight, D3DFMT_A8R8G8B8, 0, &graphics.backBuffer);
+    writer.graphics = &graphics;
+    frameWriter = &writer;
+  }
+  ~MemoryFrame() {
+    frameWriter = nullptr;
+    graphics.backBuffer->Release();
+  }
+  uint32_t* Pixels() { return graphics.backBuffer->Pixels(); }
+  // What the run loop's Clear leaves: the whole frame opaque black.
+  void Clear() { std::fill_n(Pixels(), kParticleCount, kOpaqueBlack); }
+};
+
+double Elapsed(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Times one frame's work for the benchmark and keeps it for the median.
+template <typename Work>
+void TimeFrame(benchmark::State& state, std::vector<double>& frameMilliseconds, Work work) {
+  const Clock::time_point start = Clock::now();
+  work();
+  const double milliseconds = Elapsed(start);
+  state.SetIterationTime(milliseconds / 1000.0);
+  frameMilliseconds.push_back(milliseconds);
+}
+
+Particle particleCopy[kParticleCount];
+
+// The floor is timed first and again last, and its median taken over both,
+// so that a change in the machine's memory traffic during the run weighs on
+// the floor as it does on the rest.
+std::vector<double> floorMilliseconds;
+
+void Floor(benchmark::State& state) {
+  MemoryFrame frame;
+  StartField(9);
+  std::vector<double>& frameMilliseconds = floorMilliseconds;
+  frameMilliseconds.reserve(2 * kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      std::memcpy(particleCopy, particleField.particles, sizeof particleCopy);
+      std::fill_n(frame.Pixels(), kParticleCount, kOpaqueBlack);
+      benchmark::DoNotOptimize(particleCopy);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record(kFloor, kStill, frameMilliseconds);
+}
+
+uint32_t frameCopy[kParticleCount];
+
+void FrameCopy(benchmark::State& state) {
+  MemoryFrame frame;
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      std::memcpy(frameCopy, frame.Pixels(), sizeof frameCopy);
+      benchmark::DoNotOptimize(frameCopy);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record(kFrameCopy, kStill, frameMilliseconds);
+}
+
+void UpdateParticles(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  StartField(level);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  int frame = 0;
+  for (auto _ : state) {
+    KeepSchedule(frame++, level);
+    TimeFrame(state, frameMilliseconds, [] { particleField.UpdateParticles(); });
+  }
+  Record("UpdateParticles", level, frameMilliseconds);
+}
+
+void RenderFrameIntoMemory(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  MemoryFrame memory;
+  StartField(level);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  int frame = 0;
+  for (auto _ : state) {
+    KeepSchedule(frame++, level);
+    memory.Clear();
+    TimeFrame(state, frameMilliseconds, [] { RenderFrame(nullptr); });
+  }
+  Record("RenderFrame", level, frameMilliseconds);
+}
+
+// A window and a device set up as the program sets up its own, on the video
+// driver `driver`; frameWriter draws into its back buffer.
+struct WindowFrame {
+  HWND window = nullptr;
+  GraphicsContext graphics;
+  SurfaceWriter writer;
+
+  explicit WindowFrame(const char* driver) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "MOTEFIELD_BENCH";
+    RegisterClassExA(&windowClass);
+    window = CreateWindowExA(0, "MOTEFIELD_BENCH", "motefield-bench", WS_SYSMENU | WS_MINIMIZEBOX,
+                             0, 0, kFieldWidth, kFieldHeight, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) return;
+    ShowWindow(window, SW_SHOW);
+    graphics.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (graphics.direct3D == nullptr) return;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = kFieldWidth;
+    parameters.BackBufferHeight = kFieldHeight;
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (FAILED(graphics.direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                                               &graphics.device)) ||
+        FAILED(
+            graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &graphics.backBuffer))) {
+      return;
+    }
+    writer.graphics = &graphics;
+    frameWriter = &writer;
+  }
+  ~WindowFrame() {
+    frameWriter = nullptr;
+    graphics.ReleaseGraphics();
+    if (window != nullptr) DestroyWindow(window);
+    Pump();
+  }
+  bool Ready() const { return graphics.backBuffer != nullptr; }
+
+  // What the run loop does between frames: every waiting message handled.
+  void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+  void Clear() {
+    graphics.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kOpaqueBlack, 1.0f, 0);
+  }
+  void Present() { graphics.device->Present(nullptr, nullptr, nullptr, nullptr); }
+};
+
+enum Driver { kOffscreen, kXvfb };
+const char* const kDriverNames[] = {"offscreen", "x11"};
+const char* const kDriverTitles[] = {"offscreen", "Xvfb"};
+
+void WholeFrame(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const auto driver = static_cast<Driver>(state.range(1));
+  WindowFrame device(kDriverNames[driver]);
+  if (!device.Ready()) {
+    state.SkipWithError("no window and device on this video driver");
+    return;
+  }
+  StartField(level);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  int frame = 0;
+  for (auto _ : state) {
+    device.Pump();
+    KeepSchedule(frame++, level);
+    TimeFrame(state, frameMilliseconds, [&] {
+      device.Clear();
+      RenderFrame(nullptr);
+      device.Present();
+    });
+  }
+  Record(std::string("frame, ") + kDriverTitles[driver], level, frameMilliseconds);
+}
+
+// Present alone, of the seeded picture.
+void PresentOnly(benchmark::State& state) {
+  const auto driver = static_cast<Driver>(state.range(0));
+  WindowFrame device(kDriverNames[driver]);
+  if (!device.Ready()) {
+    state.SkipWithError("no window and device on this video driver");
+    return;
+  }
+  StartField(9);
+  device.Clear();
+  RenderFrame(nullptr);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    device.Pump();
+    TimeFrame(state, frameMilliseconds, [&] { device.Present(); });
+  }
+  Record(std::string("Present, ") + kDriverTitles[driver], kStill, frameMilliseconds);
+}
+
+void Levels(benchmark::internal::Benchmark* benchmark) {
+  for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Arg(level);
+}
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && display[0] != '\0';
+}
+
+void Drivers(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(kOffscreen);
+  if (HaveDisplay()) benchmark->Arg(kXvfb);
+}
+
+void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
+  for (const int driver : {kOffscreen, kXvfb}) {
+    if (driver == kXvfb && !HaveDisplay()) continue;
+    for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Args({level, driver});
+  }
+}
+
+BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameCopy)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateParticles)
+    ->Apply(Levels)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderFrameIntoMemory)
+    ->Apply(Levels)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeFrame)
+    ->Apply(LevelsOnDrivers)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PresentOnly)
+    ->Apply(Drivers)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The most a RenderFrame of each level may cost, in floors.
+double RenderTarget(int level) {
+  switch (level) {
+    case 0:
+      return 4.5;
+    case 4:
+      return 30.0;
+    case 9:
+      return 3.0;
+    default:
+      return 2.5;
+  }
+}
+
+double MillisecondsOf(const std::string& work) {
+  for (const Result& result : results) {
+    if (result.work == work) return result.milliseconds;
+  }
+  return 0.0;
+}
+
+std::string TargetCell(double ratio, double most, const char* of) {
+  char text[48];
+  std::snprintf(text, sizeof text, "<= %.1f x %s: %s", most, of, ratio <= most ? "met" : "MISSED");
+  return text;
+}
+
+void PrintTable() {
+  const double floor = MillisecondsOf(kFloor);
+  const double frameCopy = MillisecondsOf(kFrameCopy);
+  if (floor <= 0.0) return;
+  std::printf("\n%-36s %5s %10s %9s %8s  %s\n", "work per frame", "level", "ms (med)", "frames/s",
+              "x floor", "target");
+  for (const Result& result : results) {
+    const double ratio = result.milliseconds / floor;
+    std::string target;
+    if (result.work == "RenderFrame")
+      target = TargetCell(ratio, RenderTarget(result.level), "floor");
+    if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
+      target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
+    }
+    const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
+    std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
+                result.milliseconds, 1000.0 / result.milliseconds, ratio, target.c_str());
+  }
+}
+
+}  // namespace
+
+// Google Benchmark's own report goes to stderr as progress; stdout gets only
+// the table.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::ConsoleReporter progress;
+  progress.SetOutputStream(&std::cerr);
+  progress.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&progress);
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}
