@@ -30,6 +30,7 @@
 #include "platform/windows_services.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
+#include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
 #include "sim/random_sequence.h"
 
@@ -394,6 +395,8 @@ void PrintTable() {
 // the table.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // Level 4 reads the clock the window program reads.
+  millisecondClock = timeGetTime;
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::ConsoleReporter progress;
   progress.SetOutputStream(&std::cerr);

@@ -1,5 +1,7 @@
 #include "app/snapshot_clocks.h"
 
+#include "platform/windows_services.h"
+
 namespace {
 
 uint32_t EvenClock() { return 0; }
@@ -25,5 +27,6 @@ MillisecondClock SnapshotClockFunction(SnapshotClock clock) {
     case SnapshotClock::Real:
       break;
   }
-  return SteadyMilliseconds;
+  // The same clock the window program reads.
+  return timeGetTime;
 }

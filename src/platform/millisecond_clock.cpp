@@ -1,14 +1,99 @@
-// The millisecond clock. CLOCK_MONOTONIC is read through the vDSO without a
-// system call, which matters because level 4 reads the clock once per
-// particle.
+// The millisecond clock: the system's monotonic clock in milliseconds, cut
+// to 32 bits so that it wraps like the original's.
 #include <time.h>
 
 #include "platform/windows_services.h"
 
-DWORD timeGetTime() {
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
+
+namespace {
+
+constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
+
+int64_t MonotonicNanoseconds() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  // Unsigned arithmetic: the count wraps at 32 bits like the original's.
-  return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+uint32_t MillisecondsOf(int64_t nanoseconds) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(nanoseconds / kNanosecondsPerMillisecond));
+}
+
+#if defined(__x86_64__)
+
+// Level 4 reads the clock up to twice per particle, close to a million times
+// a frame, where asking the system each time costs more than the rest of the
+// motion together. The value given is always the system's monotonic clock in
+// milliseconds; the processor's time-stamp counter, far cheaper to read, only
+// tells how long that value must still hold, and the system is asked again
+// as soon as the next millisecond may have begun.
+struct MillisecondForecast {
+  bool started = false;
+  bool counterUsable = false;  // the counter runs at a constant rate on every core
+  uint64_t firstCounter = 0;
+  int64_t firstNanoseconds = 0;
+  uint64_t askedAt = 0;   // the counter when the system was last asked
+  uint64_t holdsFor = 0;  // counter ticks after askedAt during which the value holds
+  uint32_t milliseconds = 0;
+};
+
+// The rate is measured over at least this long before it is relied on, and
+// the forecast then ends a little early, so that neither the measurement's
+// error nor the system clock's slewing can make a value outlive its
+// millisecond.
+constexpr int64_t kCalibrationNanoseconds = 100 * kNanosecondsPerMillisecond;
+constexpr double kForecastShare = 1.0 - 1.0 / 256;
+
+MillisecondForecast forecast;
+
+bool CounterIsInvariant() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000007u) return false;
+  __cpuid(0x80000007u, eax, ebx, ecx, edx);
+  return (edx & (1u << 8)) != 0;
+}
+
+uint32_t AskSystem(uint64_t counter) {
+  const int64_t nanoseconds = MonotonicNanoseconds();
+  forecast.milliseconds = MillisecondsOf(nanoseconds);
+  forecast.askedAt = counter;
+  forecast.holdsFor = 0;
+  if (!forecast.started) {
+    forecast.started = true;
+    forecast.counterUsable = CounterIsInvariant();
+    forecast.firstCounter = counter;
+    forecast.firstNanoseconds = nanoseconds;
+    return forecast.milliseconds;
+  }
+  const int64_t elapsed = nanoseconds - forecast.firstNanoseconds;
+  if (!forecast.counterUsable || elapsed < kCalibrationNanoseconds) return forecast.milliseconds;
+  // The counter was read before the system clock, so the forecast starts a
+  // little early: it errs towards asking again, never towards a stale value.
+  const double ticksPerNanosecond =
+      static_cast<double>(counter - forecast.firstCounter) / static_cast<double>(elapsed);
+  const int64_t untilNext = kNanosecondsPerMillisecond - nanoseconds % kNanosecondsPerMillisecond;
+  forecast.holdsFor =
+      static_cast<uint64_t>(static_cast<double>(untilNext) * ticksPerNanosecond * kForecastShare);
+  return forecast.milliseconds;
+}
+
+}  // namespace
+
+DWORD timeGetTime() {
+  const uint64_t counter = __rdtsc();
+  // A counter that went backwards wraps to a large difference: ask again.
+  if (counter - forecast.askedAt < forecast.holdsFor) return forecast.milliseconds;
+  return AskSystem(counter);
+}
+
+#else
+
+}  // namespace
+
+DWORD timeGetTime() { return MillisecondsOf(MonotonicNanoseconds()); }
+
+#endif

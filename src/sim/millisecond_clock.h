@@ -9,8 +9,8 @@
 // A 32-bit count of milliseconds that wraps around.
 using MillisecondClock = uint32_t (*)();
 
-// The system's monotonic clock in milliseconds, cut to 32 bits; cheap enough
-// to read for every particle.
+// The standard library's steady clock in milliseconds, cut to 32 bits: the
+// clock until the program installs the platform's faster one.
 uint32_t SteadyMilliseconds();
 
 // Read once or twice per particle by level 4; starts as SteadyMilliseconds.

@@ -35,4 +35,26 @@ TEST(MillisecondClock, StepsOneMillisecondAtATime) {
   EXPECT_GE(singleSteps, 15) << "a busy machine may skip a few";
 }
 
+// Most reads are answered from the processor's counter without asking the
+// system. Whatever the clock answers must still be the system's monotonic
+// clock: every value lies between the system's readings just before and just
+// after it, so the lowest bit changes every millisecond.
+TEST(MillisecondClock, EveryReadIsTheSystemsMillisecondWhileAnsweredFromTheCounter) {
+  // Long enough for the clock to have learnt the counter's rate and to be
+  // answering from it for most of the run.
+  constexpr uint64_t kRunMilliseconds = 400;
+  const uint64_t start = MonotonicMilliseconds();
+  uint32_t reads = 0;
+  while (MonotonicMilliseconds() - start < kRunMilliseconds) {
+    for (int read = 0; read < 1000; ++read) {
+      const auto before = static_cast<DWORD>(MonotonicMilliseconds());
+      const DWORD value = timeGetTime();
+      const auto after = static_cast<DWORD>(MonotonicMilliseconds());
+      ++reads;
+      ASSERT_LE(value - before, after - before)
+          << "read " << reads << ": " << value << " outside [" << before << ", " << after << "]";
+    }
+  }
+}
+
 }  // namespace
