@@ -277,9 +277,13 @@ void WholeFrame(benchmark::State& state) {
   Record(std::string("frame, ") + kDriverTitles[driver], level, frameMilliseconds);
 }
 
-// Present alone, of the seeded picture.
+// Present alone, of the seeded picture: shown again as it is, or just
+// composed anew (Clear and RenderFrame at level 9, not timed) as in the
+// program, where the X server then takes pixels that were written a moment
+// ago on another core.
 void PresentOnly(benchmark::State& state) {
   const auto driver = static_cast<Driver>(state.range(0));
+  const bool newFrame = state.range(1) != 0;
   WindowFrame device(kDriverNames[driver]);
   if (!device.Ready()) {
     state.SkipWithError("no window and device on this video driver");
@@ -292,9 +296,14 @@ void PresentOnly(benchmark::State& state) {
   frameMilliseconds.reserve(kFramesTimed);
   for (auto _ : state) {
     device.Pump();
+    if (newFrame) {
+      device.Clear();
+      RenderFrame(nullptr);
+    }
     TimeFrame(state, frameMilliseconds, [&] { device.Present(); });
   }
-  Record(std::string("Present, ") + kDriverTitles[driver], kStill, frameMilliseconds);
+  Record(std::string(newFrame ? "Present of a new frame, " : "Present, ") + kDriverTitles[driver],
+         kStill, frameMilliseconds);
 }
 
 void Levels(benchmark::internal::Benchmark* benchmark) {
@@ -306,9 +315,12 @@ bool HaveDisplay() {
   return display != nullptr && display[0] != '\0';
 }
 
-void Drivers(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(kOffscreen);
-  if (HaveDisplay()) benchmark->Arg(kXvfb);
+// The picture shown again, then a new one each time.
+void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
+  for (const int newFrame : {0, 1}) {
+    benchmark->Args({kOffscreen, newFrame});
+    if (HaveDisplay()) benchmark->Args({kXvfb, newFrame});
+  }
 }
 
 void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
@@ -336,7 +348,7 @@ BENCHMARK(WholeFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentOnly)
-    ->Apply(Drivers)
+    ->Apply(DriversAndFrames)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -380,7 +392,8 @@ void PrintTable() {
     std::string target;
     if (result.work == "RenderFrame")
       target = TargetCell(ratio, RenderTarget(result.level), "floor");
-    if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
+    if ((result.work == "Present, Xvfb" || result.work == "Present of a new frame, Xvfb") &&
+        frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);

@@ -86,7 +86,10 @@ class IDirect3DSurface9 {
   // Frame composition: locks the whole surface (rect null, flags 0) for
   // writing and fills `locked` with its pitch and top-left pixel. Fails with
   // D3DERR_INVALIDCALL while already locked, for a rectangle or other flags,
-  // or for a null `locked`.
+  // or for a null `locked`. A back buffer's pixels may be elsewhere from one
+  // lock to the next (presenting moves them into the window); `pBits` holds
+  // until UnlockRect as long as the window is not painted, resized or
+  // destroyed in between, which the frame composition never does.
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   // Frame composition: ends the lock. D3DERR_INVALIDCALL when not locked.
   HRESULT UnlockRect();
@@ -102,6 +105,10 @@ class IDirect3DSurface9 {
   bool IsLocked() const { return locked_; }
   uint32_t* Pixels() { return pixels_; }
   const uint32_t* Pixels() const { return pixels_; }
+  // The presenter: the pixels, values kept, move to `place` (as many rows,
+  // as far apart), so that a window can show them without a copy; with null
+  // they move back into the surface's own memory.
+  void MovePixels(uint32_t* place);
 
  private:
   friend HRESULT CreateMemorySurface(UINT, UINT, D3DFORMAT, INT, IDirect3DSurface9**);
@@ -121,6 +128,7 @@ class IDirect3DSurface9 {
   INT pitch_ = 0;
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
   bool locked_ = false;
+  uint32_t* memory_ = nullptr;  // the surface's own, where the pixels live unless moved
   uint32_t* pixels_ = nullptr;
 };
 

@@ -71,8 +71,11 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
-  if (state_->fullScreen) {
-    if (WindowRecord* window = LiveWindow(state_->window)) SetFullScreen(*window, false);
+  if (WindowRecord* window = LiveWindow(state_->window)) {
+    // The back buffer may be held longer than the device: it leaves the
+    // window surface that only presenting put it in.
+    if (window->frameInSurface == state_->backBuffer) TakeFrameOutOfSurface(*window);
+    if (state_->fullScreen) SetFullScreen(*window, false);
   }
   state_->backBuffer->ReleaseHeld();
   state_->direct3D->ReleaseHeld();

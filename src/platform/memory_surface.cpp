@@ -30,12 +30,20 @@ HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch
   created->height_ = height;
   created->pitch_ = pitch;
   created->format_ = format;
+  created->memory_ = pixels;
   created->pixels_ = pixels;
   *surface = created;
   return D3D_OK;
 }
 
-IDirect3DSurface9::~IDirect3DSurface9() { delete[] pixels_; }
+IDirect3DSurface9::~IDirect3DSurface9() { delete[] memory_; }
+
+void IDirect3DSurface9::MovePixels(uint32_t* place) {
+  if (place == nullptr) place = memory_;
+  if (place == pixels_) return;
+  std::memcpy(place, pixels_, std::size_t{height_} * static_cast<std::size_t>(pitch_));
+  pixels_ = place;
+}
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   // Only whole-surface locks for writing are offered, one at a time.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/close_signals.h"
+#include "platform/window_presenter.h"
 #include "platform/window_record.h"
 
 namespace {
@@ -93,6 +94,7 @@ bool StartVideo() {
   }
   state.running = true;
   InstallCloseSignals();
+  FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {
     state.exitHandlerRegistered = true;
     std::atexit(OnProcessExit);

@@ -58,6 +58,7 @@ HWND MainWindow() { return Registry().empty() ? nullptr : Registry().front(); }
 
 void DiscardAllWindows() {
   for (WindowRecord* record : Registry()) {
+    TakeFrameOutOfSurface(*record);
     SDL_DestroyWindow(record->sdl);
     delete record;
   }
@@ -126,6 +127,7 @@ BOOL DestroyWindow(HWND window) {
   if (ActiveWindow() == window) MoveActivation(nullptr, true);
   Unregister(record);
   DropMessagesFor(window);
+  TakeFrameOutOfSurface(*record);
   SDL_DestroyWindow(record->sdl);
   delete record;
   LetGoVideo(true);

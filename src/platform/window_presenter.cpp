@@ -1,6 +1,9 @@
 // Presenting through SDL's window surface. With framebuffer acceleration off
-// the surface is an X11 shared-memory image: the back buffer is copied into
-// it once, and the X server takes it from there without another copy here.
+// the surface is an X11 shared-memory image that the X server copies from.
+// When the surface has the back buffer's size and layout, the back buffer's
+// pixels live in it: frames are composed where the server takes them from,
+// and presenting copies nothing here. Otherwise the back buffer is copied in
+// once per frame, scaled or converted on the way.
 #include "platform/window_presenter.h"
 
 #include <SDL.h>
@@ -17,15 +20,21 @@ bool SameLayout(const SDL_Surface& target) {
          target.format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+bool SameSize(const SDL_Surface& target, const IDirect3DSurface9& surface) {
+  return static_cast<UINT>(target.w) == surface.Width() &&
+         static_cast<UINT>(target.h) == surface.Height();
+}
+
+// The back buffer can live in the window surface as it is.
+bool CanHold(const SDL_Surface& target, const IDirect3DSurface9& surface) {
+  return SameLayout(target) && SameSize(target, surface) && target.pitch == surface.Pitch() &&
+         !SDL_MUSTLOCK(&target);
+}
+
 void CopyRows(const IDirect3DSurface9& source, SDL_Surface& target) {
   const auto* from = reinterpret_cast<const uint8_t*>(source.Pixels());
   auto* to = static_cast<uint8_t*>(target.pixels);
   const std::size_t rowBytes = std::size_t{source.Width()} * 4;
-  if (static_cast<std::size_t>(source.Pitch()) == rowBytes &&
-      static_cast<std::size_t>(target.pitch) == rowBytes) {
-    std::memcpy(to, from, rowBytes * source.Height());
-    return;
-  }
   for (UINT row = 0; row < source.Height(); ++row) {
     std::memcpy(to + std::size_t{row} * target.pitch, from + std::size_t{row} * source.Pitch(),
                 rowBytes);
@@ -64,27 +73,54 @@ bool Visible(const WindowRecord& window) {
   return (flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED);
 }
 
+// SDL marks the surface stale when the size changes and frees it on the next
+// request for it: the back buffer has to leave it while it is still there.
+int OnSizeChange(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    if (WindowRecord* record = WindowOfSdlId(event->window.windowID)) {
+      TakeFrameOutOfSurface(*record);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
-HRESULT PresentSurface(WindowRecord& window, const IDirect3DSurface9& surface) {
+HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
   if (!Visible(window)) return D3D_OK;
   SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return D3DERR_INVALIDCALL;
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  const bool sameSize = static_cast<UINT>(target->w) == surface.Width() &&
-                        static_cast<UINT>(target->h) == surface.Height();
-  if (!SameLayout(*target)) {
-    ConvertInto(surface, *target);
-  } else if (sameSize) {
-    CopyRows(surface, *target);
+  if (CanHold(*target, surface)) {
+    if (window.frameInSurface != &surface) {
+      TakeFrameOutOfSurface(window);
+      surface.MovePixels(static_cast<uint32_t*>(target->pixels));
+      window.frameInSurface = &surface;
+    }
   } else {
-    ScaleNearest(surface, *target);
+    TakeFrameOutOfSurface(window);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (!SameLayout(*target)) {
+      ConvertInto(surface, *target);
+    } else if (SameSize(*target, surface)) {
+      CopyRows(surface, *target);
+    } else {
+      ScaleNearest(surface, *target);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return SDL_UpdateWindowSurface(window.sdl) == 0 ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+void TakeFrameOutOfSurface(WindowRecord& window) {
+  if (window.frameInSurface == nullptr) return;
+  window.frameInSurface->MovePixels(nullptr);
+  window.frameInSurface = nullptr;
+}
+
+void FollowWindowSurfaces() { SDL_AddEventWatch(OnSizeChange, nullptr); }
+
 void PaintClientArea(WindowRecord& window, uint32_t color) {
+  TakeFrameOutOfSurface(window);
   SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return;
   const Uint32 mapped =

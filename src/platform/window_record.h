@@ -10,6 +10,7 @@
 #include "platform/windows_types.h"
 
 struct SDL_Window;
+class IDirect3DSurface9;
 
 struct GdiObjectRecord {
   uint32_t color;  // 0xAARRGGBB of a brush
@@ -29,6 +30,8 @@ struct WindowRecord {
   DWORD style;
   WindowActivity activity;
   bool destroying = false;
+  // The back buffer whose pixels are the window surface's own, if any.
+  IDirect3DSurface9* frameInSurface = nullptr;
 };
 
 const WindowClass* FindWindowClass(const char* name);

@@ -228,6 +228,86 @@ TEST_F(Direct3D, PresentAfterTheWindowIsGoneFails) {
   EXPECT_LT(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
 }
 
+// Presenting may move the back buffer's pixels into the window's surface and
+// back out again; whatever happens to the window, the frame stays as written.
+class PresentedFrame : public Direct3D {
+ protected:
+  static uint32_t Pattern(int i) { return 0xFF000000u | static_cast<uint32_t>(i * 2654435761u); }
+
+  void WritePattern(IDirect3DSurface9* surface) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int i = 0; i < 64 * 48; ++i) static_cast<uint32_t*>(locked.pBits)[i] = Pattern(i);
+    ASSERT_EQ(surface->UnlockRect(), D3D_OK);
+  }
+
+  static int Unchanged(const IDirect3DSurface9* surface) {
+    int same = 0;
+    for (int i = 0; i < 64 * 48; ++i) same += surface->Pixels()[i] == Pattern(i);
+    return same;
+  }
+
+  void SetUp() override {
+    Direct3D::SetUp();
+    ShowWindow(window, SW_SHOW);
+    CreateWithBackBuffer();
+    WritePattern(backBuffer);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(Unchanged(backBuffer), 64 * 48);
+  }
+};
+
+TEST_F(PresentedFrame, StaysThroughRepeatedPresentsAndPaintingTheWindow) {
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  UpdateWindow(window);  // paints the class brush, black, into the client area
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(backBuffer->Pixels()[64 * 48 - 1], 0xFF0000FFu);
+}
+
+TEST_F(PresentedFrame, OutlivesTheWindow) {
+  DestroyWindow(window);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(backBuffer->Pixels()[64 * 48 - 1], 0xFF0000FFu);
+}
+
+TEST_F(PresentedFrame, OutlivesTheDevice) {
+  device->Release();
+  device = nullptr;
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  UpdateWindow(window);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  WritePattern(backBuffer);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+}
+
+// A second, full-screen device on the same window changes the window's size,
+// and with it the window surface, under the first device's back buffer.
+TEST_F(PresentedFrame, StaysWhenTheWindowChangesSize) {
+  D3DPRESENT_PARAMETERS parameters = ProgramParameters(window);
+  parameters.Windowed = FALSE;
+  IDirect3DDevice9* fullScreen = nullptr;
+  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                   &parameters, &fullScreen),
+            D3D_OK);
+  Drain();
+  EXPECT_EQ(fullScreen->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  WritePattern(backBuffer);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  fullScreen->Release();
+  Drain();
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Unchanged(backBuffer), 64 * 48);
+}
+
 TEST_F(Direct3D, SeamFailsLockRect) {
   CreateWithBackBuffer();
   SeamFail(FailurePoint::LockRect, 1);
