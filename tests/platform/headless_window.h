@@ -1,0 +1,65 @@
+// A window on SDL's offscreen driver whose procedure notes every message it
+// receives and passes it on to the default handling.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/test_seam.h"
+#include "platform/windows_services.h"
+
+struct Received {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+inline std::vector<Received>& ReceivedMessages() {
+  static std::vector<Received> received;
+  return received;
+}
+
+inline LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ReceivedMessages().push_back({window, message, wParam, lParam});
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class HeadlessWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SeamClear();
+    SeamCaptureMessageBoxes(true);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = RecordingProcedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "HEADLESS_TEST";
+    RegisterClassExA(&windowClass);
+    window = CreateWindowExA(0, "HEADLESS_TEST", "HEADLESS_TEST", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
+                             64, 48, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    Drain();
+  }
+
+  void TearDown() override {
+    DestroyWindow(window);
+    Drain();
+    SeamClear();
+  }
+
+  // Everything queued so far, in order, WM_QUIT included.
+  std::vector<MSG> Drain() {
+    std::vector<MSG> taken;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) taken.push_back(message);
+    ReceivedMessages().clear();
+    return taken;
+  }
+
+  HWND window = nullptr;
+};

@@ -1,0 +1,230 @@
+// Windows, the message queue and the default handling, on the offscreen
+// driver.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "headless_window.h"
+#include "platform/direct3d9.h"
+
+namespace {
+
+using WindowMessages = HeadlessWindow;
+
+std::vector<UINT> MessagesOf(const std::vector<Received>& received) {
+  std::vector<UINT> messages;
+  for (const Received& r : received) messages.push_back(r.message);
+  return messages;
+}
+
+TEST_F(WindowMessages, QueueKeepsOrderAndQuitComesLastWithItsCode) {
+  PostQuitMessage(7);
+  SeamPostMessage(window, WM_KEYDOWN, '1', 0);
+  SeamPostMessage(window, WM_KEYDOWN, '2', 0);
+  SeamPostMessage(window, WM_KEYUP, '2', 0);
+  const std::vector<MSG> taken = Drain();
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken[0].wParam, static_cast<WPARAM>('1'));
+  EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('2'));
+  EXPECT_EQ(taken[2].message, WM_KEYUP);
+  EXPECT_EQ(taken[3].message, WM_QUIT);
+  EXPECT_EQ(taken[3].wParam, 7u);
+  EXPECT_EQ(taken[3].hwnd, nullptr);
+  MSG message;
+  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "one quit per PostQuitMessage";
+}
+
+TEST_F(WindowMessages, PeekWithoutRemovingLeavesTheMessage) {
+  SeamPostMessage(window, WM_KEYDOWN, '5', 0);
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.wParam, static_cast<WPARAM>('5'));
+  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowMessages, PeekOnAnEmptyQueueReturnsAtOnce) {
+  MSG message;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+}
+
+TEST_F(WindowMessages, DispatchCallsTheClassProcedureAndTranslateMakesNoCharacters) {
+  SeamPostMessage(window, WM_KEYDOWN, 'A', 0);
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(TranslateMessage(&message));
+  DispatchMessageA(&message);
+  ASSERT_EQ(ReceivedMessages().size(), 1u);
+  EXPECT_EQ(ReceivedMessages()[0].window, window);
+  EXPECT_EQ(ReceivedMessages()[0].message, WM_KEYDOWN);
+  EXPECT_EQ(ReceivedMessages()[0].wParam, static_cast<WPARAM>('A'));
+  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowMessages, CloseDestroysTheWindowAndSendsDestroy) {
+  EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(MessagesOf(ReceivedMessages()), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  ReceivedMessages().clear();
+  EXPECT_EQ(SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("gone")), 0);
+  EXPECT_TRUE(ReceivedMessages().empty()) << "a destroyed window receives nothing";
+  EXPECT_FALSE(DestroyWindow(window));
+}
+
+TEST_F(WindowMessages, AltF4BecomesClose) {
+  SendMessageA(window, WM_SYSKEYDOWN, VK_F4, 0);
+  EXPECT_EQ(MessagesOf(ReceivedMessages()),
+            (std::vector<UINT>{WM_SYSKEYDOWN, WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowMessages, OtherSystemKeysAndMessagesGiveZeroAndChangeNothing) {
+  EXPECT_EQ(DefWindowProcA(window, WM_SYSKEYDOWN, '2', 0), 0);
+  EXPECT_EQ(DefWindowProcA(window, WM_KEYDOWN, VK_ESCAPE, 0), 0);
+  EXPECT_EQ(DefWindowProcA(window, WM_ACTIVATEAPP, 1, 0), 0);
+  EXPECT_EQ(DefWindowProcA(window, WM_PAINT, 0, 0), 0);
+  EXPECT_EQ(SeamWindowTitle(window), "HEADLESS_TEST");
+  EXPECT_TRUE(ReceivedMessages().empty());
+}
+
+TEST_F(WindowMessages, SetTextReplacesTheTitle) {
+  EXPECT_EQ(SeamWindowTitle(window), "HEADLESS_TEST");
+  SendMessageA(window, WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>("Motefield press 1-5 keys to change level"));
+  EXPECT_EQ(SeamWindowTitle(window), "Motefield press 1-5 keys to change level");
+}
+
+TEST_F(WindowMessages, DestroyDropsTheWindowsQueuedMessagesButNotTheQuit) {
+  SeamPostMessage(window, WM_KEYDOWN, '1', 0);
+  PostQuitMessage(0);
+  DestroyWindow(window);
+  const std::vector<MSG> taken = Drain();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].message, WM_QUIT);
+}
+
+TEST_F(WindowMessages, ActivationMovesTheForegroundWindow) {
+  EXPECT_EQ(GetForegroundWindow(), nullptr) << "headless drivers deliver no focus";
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(GetForegroundWindow(), window);
+  SeamPostMessage(window, WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  const std::vector<MSG> taken = Drain();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].message, WM_ACTIVATEAPP);
+  EXPECT_EQ(taken[0].wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>(FALSE));
+}
+
+TEST_F(WindowMessages, DestroyingTheActiveWindowLeavesNoForegroundWindow) {
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  DestroyWindow(window);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+}
+
+TEST_F(WindowMessages, SetFocusReturnsThePreviousFocus) {
+  EXPECT_EQ(SetFocus(window), nullptr);
+  EXPECT_EQ(SetFocus(window), window);
+}
+
+TEST_F(WindowMessages, WaitReturnsForAQueuedMessage) {
+  SeamPostMessage(window, WM_KEYDOWN, '3', 0);
+  EXPECT_TRUE(WaitMessage());
+  PostQuitMessage(0);
+  Drain();
+  PostQuitMessage(0);
+  EXPECT_TRUE(WaitMessage());
+}
+
+TEST_F(WindowMessages, TerminationSignalBecomesOneCloseForTheMainWindow) {
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitMessage());
+  signaller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const std::vector<MSG> taken = Drain();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].hwnd, window);
+  EXPECT_EQ(taken[0].message, WM_CLOSE);
+}
+
+TEST_F(WindowMessages, CreationFailsForAnUnknownClassAndWhenTheSeamSaysSo) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CreateWindowExA(0, "NO_SUCH_CLASS", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), nullptr),
+            nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not registered"), std::string::npos);
+  SeamFail(FailurePoint::CreateWindowExA, 1);
+  EXPECT_EQ(CreateWindowExA(0, "HEADLESS_TEST", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), nullptr),
+            nullptr);
+  HWND second = CreateWindowExA(0, "headless_test", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  EXPECT_NE(second, nullptr) << "the failure was armed once; class names ignore case";
+  DestroyWindow(second);
+}
+
+TEST_F(WindowMessages, ShowAndUpdateWorkWithoutAScreen) {
+  EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+  EXPECT_TRUE(UpdateWindow(window));
+  EXPECT_TRUE(ShowWindow(window, SW_SHOW)) << "already visible";
+}
+
+TEST(StockHandles, AreThereForTheNamesTheProgramUses) {
+  EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+  EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+  EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, "NO_SUCH_ICON"), nullptr);
+}
+
+TEST(MessageBoxes, GoToTheJournalAndOnHeadlessDriversToStderr) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SeamClear();
+  SeamCaptureMessageBoxes(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "Couldnt create window!.\n", "Error !", MB_OK | MB_ICONERROR),
+            IDOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error !: Couldnt create window!.\n");
+  SeamCaptureMessageBoxes(true);
+  testing::internal::CaptureStderr();
+  MessageBoxA(nullptr, "Error couldnt create Device.", "Error !", MB_OK | MB_ICONERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(SeamJournal(), (std::vector<std::string>{
+                               "MessageBox Error !: Couldnt create window!.\n",
+                               "MessageBox Error !: Error couldnt create Device.",
+                           }));
+}
+
+TEST(DebugOutput, GoesToTheJournalOnly) {
+  SeamClear();
+  testing::internal::CaptureStderr();
+  OutputDebugStringA("Failed to aquire keyboard.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(SeamJournal(), (std::vector<std::string>{"Debug: Failed to aquire keyboard.\n"}));
+}
+
+TEST(NoDisplay, WindowCreationFailsInsteadOfRunningUnseen) {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = 48;  // the size the original program passes
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "NO_DISPLAY";
+  RegisterClassExA(&windowClass);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CreateWindowExA(0, "NO_DISPLAY", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), nullptr),
+            nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no display"), std::string::npos);
+  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+}
+
+}  // namespace
