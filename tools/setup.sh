@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation
   xvfb xdotool x11-utils imagemagick wmctrl openbox xfonts-base
+  clang libclang-rt-14-dev
 )
 
 install_packages() {
