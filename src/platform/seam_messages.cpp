@@ -5,7 +5,18 @@
 #include "platform/window_record.h"
 
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_ACTIVATEAPP) MoveActivation(wParam != 0 ? window : nullptr, false);
+  if (message == WM_ACTIVATEAPP) {
+    // The window's own record follows, so that a later event of the window
+    // system (a headless driver's "shown") does not undo the activation.
+    if (WindowRecord* record = LiveWindow(window)) {
+      record->activity.focused = wParam != 0;
+      if (wParam != 0) {
+        record->activity.shown = true;
+        record->activity.minimized = false;
+      }
+    }
+    MoveActivation(wParam != 0 ? window : nullptr, false);
+  }
   PostToQueue(window, message, wParam, lParam);
 }
 

@@ -121,9 +121,11 @@ BOOL DestroyWindow(HWND window) {
   if (record == nullptr || record->destroying) return FALSE;
   record->destroying = true;
   SendMessageA(window, WM_DESTROY, 0, 0);
+  // The activation goes while the window is still known, so that no stale
+  // focus is left behind for a later window at the same address.
+  if (ActiveWindow() == window) MoveActivation(nullptr, true);
   Unregister(record);
   DropMessagesFor(window);
-  if (ActiveWindow() == window) MoveActivation(nullptr, true);
   SDL_DestroyWindow(record->sdl);
   delete record;
   LetGoVideo(true);

@@ -147,6 +147,16 @@ TEST_F(Direct3D, WindowedZeroSizeAndUnknownFormatTakeTheWindowsOwn) {
   EXPECT_EQ(backBuffer->Format(), D3DFMT_X8R8G8B8);
 }
 
+TEST_F(Direct3D, FullScreenDeviceHasTheRequestedBackBufferAndPresents) {
+  D3DPRESENT_PARAMETERS parameters = ProgramParameters(window);
+  parameters.Windowed = FALSE;
+  ASSERT_EQ(Create(parameters), D3D_OK);
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  EXPECT_EQ(backBuffer->Width(), 64u);
+  ShowWindow(window, SW_SHOW);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
 TEST_F(Direct3D, WithoutTheLockableFlagTheBackBufferCannotBeLocked) {
   D3DPRESENT_PARAMETERS parameters = ProgramParameters(window);
   parameters.Flags = 0;

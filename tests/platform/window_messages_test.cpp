@@ -119,10 +119,37 @@ TEST_F(WindowMessages, ActivationMovesTheForegroundWindow) {
   EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>(FALSE));
 }
 
-TEST_F(WindowMessages, DestroyingTheActiveWindowLeavesNoForegroundWindow) {
+TEST_F(WindowMessages, DestroyingTheActiveWindowDeactivatesTheApplication) {
+  HWND other = CreateWindowExA(0, "HEADLESS_TEST", "other", WS_SYSMENU, 0, 0, 10, 10, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
   SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  Drain();
   DestroyWindow(window);
   EXPECT_EQ(GetForegroundWindow(), nullptr);
+  const std::vector<MSG> taken = Drain();
+  ASSERT_EQ(taken.size(), 1u) << "the remaining window hears of the deactivation";
+  EXPECT_EQ(taken[0].hwnd, other);
+  EXPECT_EQ(taken[0].message, WM_ACTIVATEAPP);
+  EXPECT_EQ(taken[0].wParam, static_cast<WPARAM>(FALSE));
+  // A window made afterwards, perhaps at the same address, is not active.
+  window = CreateWindowExA(0, "HEADLESS_TEST", "again", WS_SYSMENU, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  DestroyWindow(other);
+}
+
+TEST_F(WindowMessages, InjectedActivationSurvivesTheWindowBeingShown) {
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  ShowWindow(window, SW_SHOW);
+  const std::vector<MSG> taken = Drain();
+  EXPECT_EQ(GetForegroundWindow(), window);
+  for (const MSG& message : taken) {
+    if (message.message == WM_ACTIVATEAPP) {
+      EXPECT_NE(message.wParam, 0u);
+    }
+  }
 }
 
 TEST_F(WindowMessages, SetFocusReturnsThePreviousFocus) {

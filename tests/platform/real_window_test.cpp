@@ -1,0 +1,218 @@
+// One window on a real X server: its title, keys typed with xdotool, focus
+// changes, a presented frame read back from the server, and a message box
+// that appears and is dismissed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/direct3d9.h"
+#include "platform/direct_input8.h"
+#include "platform/test_seam.h"
+#include "platform/windows_services.h"
+#include "x_display.h"
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+
+std::vector<MSG>& Seen() {
+  static std::vector<MSG> seen;
+  return seen;
+}
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Takes messages, dispatching them, until one of `message` (and, when
+// given, `wParam`) arrives or five seconds pass.
+bool AwaitMessage(UINT message, WPARAM wParam, bool anyParameter = false) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    MSG taken;
+    while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
+      Seen().push_back(taken);
+      TranslateMessage(&taken);
+      DispatchMessageA(&taken);
+      if (taken.message == message && (anyParameter || taken.wParam == wParam)) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string WindowIdOf(const std::string& title) {
+  std::string output;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (RunProgram({"xdotool", "search", "--name", "^" + title + "$"}, 2000, &output) == 0) {
+      return output.substr(0, output.find('\n'));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return "";
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("SDL_VIDEODRIVER");
+    SeamClear();
+    SeamCaptureMessageBoxes(false);
+    if (!display.Start()) FAIL() << display.failure;
+  }
+  void TearDown() override {
+    if (backBuffer) backBuffer->Release();
+    if (device) device->Release();
+    if (direct3D) direct3D->Release();
+    if (window) DestroyWindow(window);
+  }
+
+  XDisplay display;
+  HWND window = nullptr;
+  IDirect3D9* direct3D = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  IDirect3DSurface9* backBuffer = nullptr;
+};
+
+TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = "REAL_TEST";
+  RegisterClassExA(&windowClass);
+  window = CreateWindowExA(0, "REAL_TEST", "REAL_TEST", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width,
+                           Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
+  EXPECT_EQ(GetForegroundWindow(), window);
+
+  const char* title = "Motefield press 1-5 keys to change level";
+  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
+  const std::string id = WindowIdOf(title);
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+
+  ASSERT_EQ(RunProgram({"xdotool", "key", "2"}, 5000), 0);
+  EXPECT_TRUE(AwaitMessage(WM_KEYDOWN, 0x32));
+  ASSERT_EQ(RunProgram({"xdotool", "key", "KP_Enter"}, 5000), 0);
+  EXPECT_TRUE(AwaitMessage(WM_KEYDOWN, VK_RETURN));
+
+  // The keyboard device sees a held key.
+  void* created = nullptr;
+  ASSERT_EQ(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                               &created, nullptr),
+            DI_OK);
+  auto* input = static_cast<IDirectInput8A*>(created);
+  IDirectInputDevice8A* keyboard = nullptr;
+  ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+  keyboard->SetDataFormat(&c_dfDIKeyboard);
+  keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+  ASSERT_EQ(keyboard->Acquire(), DI_OK);
+  ASSERT_EQ(RunProgram({"xdotool", "keydown", "5"}, 5000), 0);
+  ASSERT_TRUE(AwaitMessage(WM_KEYDOWN, 0x35));
+  BYTE keys[256] = {};
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+  EXPECT_EQ(keys[DIK_5], 0x80);
+  RunProgram({"xdotool", "keyup", "5"}, 5000);
+  ASSERT_TRUE(AwaitMessage(WM_KEYUP, 0x35));
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+  EXPECT_EQ(keys[DIK_5], 0);
+
+  // Minimised is inactive, and the foreground keyboard loses its acquisition.
+  ASSERT_EQ(RunProgram({"xdotool", "windowminimize", id}, 5000), 0);
+  EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, FALSE));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_LT(keyboard->GetDeviceState(sizeof keys, keys), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "windowactivate", id}, 5000), 0);
+  EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE));
+  keyboard->Unacquire();
+  keyboard->Release();
+  input->Release();
+
+  // A presented frame, read back from the X server.
+  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(direct3D, nullptr);
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = Width;
+  parameters.BackBufferHeight = Height;
+  parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+  parameters.hDeviceWindow = window;
+  parameters.Windowed = TRUE;
+  parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                   &parameters, &device),
+            D3D_OK);
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < Height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+    for (int x = 0; x < Width; ++x) {
+      row[x] = 0xFF000000u | ((static_cast<uint32_t>(x * 2654435761u + y * 40503u)) >> 8);
+    }
+  }
+  backBuffer->UnlockRect();
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  AwaitMessage(WM_NULL, 0);  // whatever the window system says in the meantime
+  const std::string file = "/tmp/motefield_frame_" + std::to_string(getpid()) + ".rgb";
+  ASSERT_EQ(RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000), 0);
+  std::ifstream readBack(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(readBack)),
+                          std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(Width * Height * 3));
+  int different = 0;
+  for (int i = 0; i < Width * Height; ++i) {
+    const uint32_t pixel = backBuffer->Pixels()[i];
+    const auto red = static_cast<uint8_t>(bytes[3 * i]);
+    const auto green = static_cast<uint8_t>(bytes[3 * i + 1]);
+    const auto blue = static_cast<uint8_t>(bytes[3 * i + 2]);
+    if (red != ((pixel >> 16) & 0xFF) || green != ((pixel >> 8) & 0xFF) || blue != (pixel & 0xFF)) {
+      ++different;
+    }
+  }
+  EXPECT_EQ(different, 0) << "pixels that differ from the back buffer";
+
+  // A message box appears over the window and goes with Return.
+  // xdotool does not find SDL's box by its name; wmctrl does.
+  const pid_t dismisser = StartProgram(
+      {"sh", "-c",
+       "for i in $(seq 100); do if wmctrl -l | grep -q ' Error !$'; then sleep 0.3; "
+       "wmctrl -a 'Error !'; sleep 0.2; xdotool key Return; exit 0; fi; sleep 0.1; done; "
+       "exit 1"});
+  std::atomic<bool> boxReturned{false};
+  int dismissed = -1;
+  std::thread watchdog([&] {
+    dismissed = WaitProgram(dismisser, 20000);
+    if (dismissed == -2) kill(dismisser, SIGKILL);
+    // Should the box never go, the test ends instead of hanging.
+    for (int i = 0; i < 100 && !boxReturned; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!boxReturned) {
+      std::fprintf(stderr, "the message box was not dismissed\n");
+      std::_Exit(1);
+    }
+  });
+  EXPECT_EQ(MessageBoxA(window, "Error couldnt create Device.\n", "Error !", MB_OK | MB_ICONERROR),
+            IDOK);
+  boxReturned = true;
+  watchdog.join();
+  EXPECT_EQ(dismissed, 0) << "the box appeared and Return was pressed on it";
+  EXPECT_EQ(SeamJournal().back(), "MessageBox Error !: Error couldnt create Device.\n");
+}
+
+}  // namespace
