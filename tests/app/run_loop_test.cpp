@@ -34,6 +34,10 @@ void SetUpProgram() {
   application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, RecordingProcedure, nullptr);
   application.InitGraphics(0, 32);
   particleField.SeedParticles();
+  // What showing the window queued is handled first, so that the activation
+  // a test brings is the last word.
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   SeamClear();
 }
 
@@ -134,16 +138,15 @@ TEST(RunLoop, MakesNoFrameAndPollsNothingWhileInactive) {
 TEST(RunLoop, QuitWhileNeverActiveEndsTheLoopWithItsCode) {
   const ChildOutcome outcome = RunInChild([] {
     SetUpProgram();
-    Post(WM_KEYDOWN, '1');
     PostQuitMessage(5);
-    Post(WM_KEYDOWN, '2');
+    Post(WM_KEYDOWN, '1');
     const int result = application.RunLoop([](void*) { ++frames; });
     Report("frames " + std::to_string(frames) + " level " + std::to_string(particleField.level));
     return result;
   });
   EXPECT_EQ(outcome.exitCode, 5);
-  // The quit message is taken by the loop, not dispatched, and nothing after
-  // it is handled.
+  // The quit message comes once nothing else waits; the loop takes it
+  // without dispatching it.
   EXPECT_EQ(outcome.report, (Lines{Message(WM_KEYDOWN, '1'), "frames 0 level 0"}));
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+const char* const kTitle = "Motefield press 1-5 keys to change level";
+
 std::string Box(const std::string& text) { return "MessageBox Error !: " + text; }
 
 // What the run loop releases at its end with every input device present.
@@ -41,9 +43,12 @@ ChildOutcome RunProgram(std::optional<FailurePoint> point) {
   return RunInChild([point] {
     if (point) SeamFail(*point);
     PostQuitMessage(0);
+    // The parent's tests may have seeded the field before the fork.
+    for (Particle& particle : particleField.particles) particle.color = 0;
     char commandLine[] = "";
     const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     Report(particleField.particles[1].color != 0 ? "seeded" : "not seeded");
+    Report("title " + SeamWindowTitle(application.mainWindow));
     Report(application.running == 1 ? "ran" : "did not run");
     return result;
   });
@@ -53,9 +58,11 @@ struct StartUpCase {
   const char* name;
   std::optional<FailurePoint> point;
   int exitCode;
-  bool wentOn;
+  const char* title;  // of the main window at the end of WinMain; "" for none
   Lines journal;
 };
+
+void PrintTo(const StartUpCase& startUp, std::ostream* out) { *out << startUp.name; }
 
 class StartUp : public testing::TestWithParam<StartUpCase> {};
 
@@ -63,57 +70,60 @@ TEST_P(StartUp, ShowsOneMessageAndReleasesWhatWasMade) {
   const StartUpCase& expected = GetParam();
   const ChildOutcome outcome = RunProgram(expected.point);
   EXPECT_EQ(outcome.exitCode, expected.exitCode);
+  // The window keeps the class name as its text when start-up stops early.
+  const bool wentOn = std::string(expected.title) == kTitle;
   EXPECT_EQ(outcome.report,
-            (expected.wentOn ? Lines{"seeded", "ran"} : Lines{"not seeded", "did not run"}));
+            (Lines{wentOn ? "seeded" : "not seeded", std::string("title ") + expected.title,
+                   wentOn ? "ran" : "did not run"}));
   EXPECT_EQ(outcome.journal, expected.journal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFailurePoint, StartUp,
     testing::Values(
-        StartUpCase{"NormalRun", std::nullopt, 0, true, Join({kInputTeardown, kExitTeardown})},
+        StartUpCase{"NormalRun", std::nullopt, 0, kTitle, Join({kInputTeardown, kExitTeardown})},
         StartUpCase{
-            "Window", FailurePoint::CreateWindowExA, 1, false, {Box("Couldnt create window!.\n")}},
+            "Window", FailurePoint::CreateWindowExA, 1, "", {Box("Couldnt create window!.\n")}},
         StartUpCase{"Direct3D",
                     FailurePoint::Direct3DCreate9,
                     1,
-                    false,
+                    "MOTE_FIELD",
                     {Box("Error couldnt create Direct3D Device.")}},
         StartUpCase{"Device",
                     FailurePoint::CreateDevice,
                     1,
-                    false,
+                    "MOTE_FIELD",
                     {Box("Error couldnt create Device.\n"), "Release Direct3D"}},
         StartUpCase{"BackBuffer",
                     FailurePoint::GetBackBuffer,
                     1,
-                    false,
+                    "MOTE_FIELD",
                     {Box("Error couldnt retrive the back buffer!\n"), "Release device",
                      "Release Direct3D"}},
-        StartUpCase{"Font", FailurePoint::D3DXCreateFontA, 0, true,
+        StartUpCase{"Font", FailurePoint::D3DXCreateFontA, 0, kTitle,
                     Join({{Box("Error Couldnt create font")},
                           kInputTeardown,
                           {"Release back buffer", "Release device", "Release Direct3D"}})},
-        StartUpCase{"DirectInput", FailurePoint::DirectInput8Create, 0, true,
+        StartUpCase{"DirectInput", FailurePoint::DirectInput8Create, 0, kTitle,
                     Join({{Box("Error DirectInput could not be initialized\n")}, kExitTeardown})},
-        StartUpCase{"KeyboardDevice", FailurePoint::KeyboardCreateDevice, 0, true,
+        StartUpCase{"KeyboardDevice", FailurePoint::KeyboardCreateDevice, 0, kTitle,
                     Join({{Box("Error couldnt create the keyboard device."), "Unacquire mouse",
                            "Release mouse", "Release DirectInput"},
                           kExitTeardown})},
-        StartUpCase{"KeyboardDataFormat", FailurePoint::KeyboardSetDataFormat, 0, true,
+        StartUpCase{"KeyboardDataFormat", FailurePoint::KeyboardSetDataFormat, 0, kTitle,
                     Join({{Box("Couldnt set the data format!\n")}, kInputTeardown, kExitTeardown})},
         StartUpCase{
-            "KeyboardCooperativeLevel", FailurePoint::KeyboardSetCooperativeLevel, 0, true,
+            "KeyboardCooperativeLevel", FailurePoint::KeyboardSetCooperativeLevel, 0, kTitle,
             Join({{Box("Failed to set cooperative level!\n")}, kInputTeardown, kExitTeardown})},
-        StartUpCase{"MouseDevice", FailurePoint::MouseCreateDevice, 0, true,
+        StartUpCase{"MouseDevice", FailurePoint::MouseCreateDevice, 0, kTitle,
                     Join({{Box("Error couldnt create mouse device!\n"), "Unacquire keyboard",
                            "Release keyboard", "Release DirectInput"},
                           kExitTeardown})},
-        StartUpCase{"MouseDataFormat", FailurePoint::MouseSetDataFormat, 0, true,
+        StartUpCase{"MouseDataFormat", FailurePoint::MouseSetDataFormat, 0, kTitle,
                     Join({{Box("Couldnt set the mouse data format!\n"), "Release mouse",
                            "Unacquire keyboard", "Release keyboard", "Release DirectInput"},
                           kExitTeardown})},
-        StartUpCase{"MouseCooperativeLevel", FailurePoint::MouseSetCooperativeLevel, 0, true,
+        StartUpCase{"MouseCooperativeLevel", FailurePoint::MouseSetCooperativeLevel, 0, kTitle,
                     Join({{Box("Couldnt set the coorperative level!\n"), "Release mouse",
                            "Unacquire keyboard", "Release keyboard", "Release DirectInput"},
                           kExitTeardown})}),

@@ -47,9 +47,10 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 until_true 10 wmctrl -m >/dev/null 2>&1 || fail "no window manager"
 
-# start_program: runs the program in the background, as from a terminal.
+# start_program [ARGUMENTS...]: runs the program in the background, as from a
+# terminal.
 start_program() {
-  env --default-signal=INT "$program" 2>"$work/stderr" &
+  env --default-signal=INT "$program" "$@" 2>"$work/stderr" &
   program_pid=$!
   pids+=("$program_pid")
   window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
@@ -98,7 +99,7 @@ echo "ok: window with its title shows the seeded frame"
 
 # 4 lets the field fall one row per frame, 9 stops it: the picture is the
 # seeded one moved down by as many rows as frames were made, and stays.
-xdotool key --delay 20 4 9
+xdotool key --delay 150 4 9
 sleep 0.3
 grab fallen
 sleep 0.3
@@ -152,8 +153,8 @@ code=$?
 echo "ok: closing the window exits with 0"
 
 # Ctrl+C in the terminal, and SIGTERM while another window has the focus,
-# close the window the same way.
-start_program
+# close the window the same way. Arguments are ignored.
+start_program --help 9
 kill -INT "$program_pid"
 wait_exit 10
 code=$?

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ class Input : public testing::Test {
     if (input.keyboard.device != nullptr) input.keyboard.device->Release();
     if (input.mouse.device != nullptr) input.mouse.device->Release();
     if (input.directInput != nullptr) input.directInput->Release();
+    // The next test's window starts without the focus.
+    SetFocused(false);
     DestroyWindow(window);
     DrainMessages();
     SeamClear();
@@ -65,6 +69,26 @@ class Input : public testing::Test {
     input.mouse.PollMouse();
   }
 
+  // Values no read delivers here, so that any store shows.
+  void MarkStoredState() {
+    std::memset(input.keyboard.keys, 0xAA, sizeof input.keyboard.keys);
+    input.mouse.state = kMarkedState;
+    input.mouse.cursor = kMarkedCursor;
+  }
+
+  bool KeysAre(BYTE value) const {
+    return std::all_of(std::begin(input.keyboard.keys), std::end(input.keyboard.keys),
+                       [value](BYTE key) { return key == value; });
+  }
+
+  bool MouseUnchanged() const {
+    return std::memcmp(&input.mouse.state, &kMarkedState, sizeof kMarkedState) == 0 &&
+           input.mouse.cursor.x == kMarkedCursor.x && input.mouse.cursor.y == kMarkedCursor.y;
+  }
+
+  static constexpr DIMOUSESTATE kMarkedState = {3, 4, 5, {1, 2, 3, 4}};
+  static constexpr POINT kMarkedCursor = {11, 12};
+
   HWND window = nullptr;
   InputDevices input = {};
 };
@@ -84,28 +108,26 @@ TEST_F(Input, SetUpOpensBothDevicesWithoutAcquiringThem) {
 TEST_F(Input, FirstPollAcquiresAndReads) {
   input.InitInput(window);
   SetFocused(true);
-  std::memset(input.keyboard.keys, 0xAA, sizeof input.keyboard.keys);
+  MarkStoredState();
   Poll();
   EXPECT_EQ(SeamJournal(), Lines{});
-  // Every successful read is copied, nothing held or not.
-  for (BYTE key : input.keyboard.keys) ASSERT_EQ(key, 0);
+  // Every successful keyboard read is copied, keys held or not, while a
+  // mouse reading without movement is dropped whole.
+  EXPECT_TRUE(KeysAre(0));
+  EXPECT_TRUE(MouseUnchanged());
 }
 
 // A foreground device cannot be acquired without the focus: every such poll
 // says so and leaves the stored state alone.
 TEST_F(Input, WithoutFocusEveryPollReportsAndKeepsTheState) {
   input.InitInput(window);
-  std::memset(input.keyboard.keys, 0xAA, sizeof input.keyboard.keys);
-  input.mouse.state = DIMOUSESTATE{3, 4, 5, {1, 2, 3, 4}};
-  input.mouse.cursor = POINT{11, 12};
+  MarkStoredState();
   Poll();
   Poll();
   EXPECT_EQ(SeamJournal(),
             (Lines{kKeyboardAcquire, kMouseAcquire, kKeyboardAcquire, kMouseAcquire}));
-  for (BYTE key : input.keyboard.keys) ASSERT_EQ(key, 0xAA);
-  EXPECT_EQ(input.mouse.state.lX, 3);
-  EXPECT_EQ(input.mouse.state.rgbButtons[3], 4);
-  EXPECT_EQ(input.mouse.cursor.x, 11);
+  EXPECT_TRUE(KeysAre(0xAA));
+  EXPECT_TRUE(MouseUnchanged());
 }
 
 // Losing the focus takes the devices away; the next poll with the focus back
@@ -124,35 +146,29 @@ TEST_F(Input, FocusLostAndRegained) {
 TEST_F(Input, KeyboardReadFailingAfterAcquireKeepsTheKeys) {
   input.InitInput(window);
   SetFocused(true);
-  std::memset(input.keyboard.keys, 0xAA, sizeof input.keyboard.keys);
+  MarkStoredState();
   SeamFail(FailurePoint::KeyboardGetDeviceState, 2);
   input.keyboard.PollKeyboard();
   EXPECT_EQ(SeamJournal(), Lines{kKeyboardRead});
-  for (BYTE key : input.keyboard.keys) ASSERT_EQ(key, 0xAA);
+  EXPECT_TRUE(KeysAre(0xAA));
   // One failed read alone is made good by the second.
   SeamFail(FailurePoint::KeyboardGetDeviceState, 1);
   input.keyboard.PollKeyboard();
   EXPECT_EQ(SeamJournal(), Lines{kKeyboardRead});
-  for (BYTE key : input.keyboard.keys) ASSERT_EQ(key, 0);
+  EXPECT_TRUE(KeysAre(0));
 }
 
-// A mouse whose second read fails says nothing and stores nothing; neither
-// does a reading without movement.
-TEST_F(Input, MouseStoresNothingWithoutMovement) {
+// A mouse whose second read fails says nothing and stores nothing; the next
+// poll reads a mouse at rest and stores nothing either.
+TEST_F(Input, MouseReadFailingAfterAcquireIsSilent) {
   input.InitInput(window);
   SetFocused(true);
-  input.mouse.state = DIMOUSESTATE{3, 4, 5, {1, 2, 3, 4}};
-  input.mouse.cursor = POINT{11, 12};
+  MarkStoredState();
   SeamFail(FailurePoint::MouseGetDeviceState, 2);
   input.mouse.PollMouse();
   input.mouse.PollMouse();
   EXPECT_EQ(SeamJournal(), Lines{});
-  EXPECT_EQ(input.mouse.state.lX, 3);
-  EXPECT_EQ(input.mouse.state.lY, 4);
-  EXPECT_EQ(input.mouse.state.lZ, 5);
-  EXPECT_EQ(input.mouse.state.rgbButtons[0], 1);
-  EXPECT_EQ(input.mouse.cursor.x, 11);
-  EXPECT_EQ(input.mouse.cursor.y, 12);
+  EXPECT_TRUE(MouseUnchanged());
 }
 
 TEST_F(Input, NoInputObjectMeansNoDevicesAndPollsDoNothing) {
@@ -174,42 +190,41 @@ TEST_F(Input, KeyboardWithRefusedFormatIsKeptAndPolled) {
   input.InitInput(window);
   ASSERT_NE(input.keyboard.device, nullptr);
   SetFocused(true);
-  std::memset(input.keyboard.keys, 0xAA, sizeof input.keyboard.keys);
+  MarkStoredState();
   input.keyboard.PollKeyboard();
   input.keyboard.PollKeyboard();
   EXPECT_EQ(SeamJournal(), (Lines{"MessageBox Error !: Couldnt set the data format!\n",
                                   kKeyboardAcquire, kKeyboardAcquire}));
-  for (BYTE key : input.keyboard.keys) ASSERT_EQ(key, 0xAA);
+  EXPECT_TRUE(KeysAre(0xAA));
 }
 
 // A mouse whose cooperative level was refused is released at once and its
 // movement, wheel and first three buttons are cleared; the fourth button and
-// the cursor are left alone. A refused data format clears nothing.
-TEST_F(Input, MouseReleasedInSetUp) {
-  input.mouse.state = DIMOUSESTATE{3, 4, 5, {1, 2, 3, 4}};
-  input.mouse.cursor = POINT{11, 12};
+// the cursor are left alone.
+TEST_F(Input, MouseWithRefusedLevelIsReleasedAndCleared) {
+  MarkStoredState();
   SeamFail(FailurePoint::MouseSetCooperativeLevel, 1);
   input.InitInput(window);
   EXPECT_EQ(input.mouse.device, nullptr);
   EXPECT_EQ(SeamJournal(),
             (Lines{"MessageBox Error !: Couldnt set the coorperative level!\n", "Release mouse"}));
-  const DIMOUSESTATE& state = input.mouse.state;
-  EXPECT_EQ((Lines{std::to_string(state.lX), std::to_string(state.lY), std::to_string(state.lZ),
-                   std::to_string(state.rgbButtons[0]), std::to_string(state.rgbButtons[1]),
-                   std::to_string(state.rgbButtons[2]), std::to_string(state.rgbButtons[3]),
-                   std::to_string(input.mouse.cursor.x)}),
-            (Lines{"0", "0", "0", "0", "0", "0", "4", "11"}));
+  DIMOUSESTATE cleared = kMarkedState;
+  cleared.lX = cleared.lY = cleared.lZ = 0;
+  cleared.rgbButtons[0] = cleared.rgbButtons[1] = cleared.rgbButtons[2] = 0;
+  EXPECT_EQ(std::memcmp(&input.mouse.state, &cleared, sizeof cleared), 0);
+  EXPECT_EQ(input.mouse.cursor.x, kMarkedCursor.x);
+  EXPECT_EQ(input.mouse.cursor.y, kMarkedCursor.y);
 }
 
+// A refused data format releases the mouse too, but clears nothing.
 TEST_F(Input, MouseWithRefusedFormatIsReleasedAndKeepsItsState) {
-  input.mouse.state = DIMOUSESTATE{3, 4, 5, {1, 2, 3, 4}};
+  MarkStoredState();
   SeamFail(FailurePoint::MouseSetDataFormat, 1);
   input.InitInput(window);
   EXPECT_EQ(input.mouse.device, nullptr);
   EXPECT_EQ(SeamJournal(),
             (Lines{"MessageBox Error !: Couldnt set the mouse data format!\n", "Release mouse"}));
-  EXPECT_EQ(input.mouse.state.lX, 3);
-  EXPECT_EQ(input.mouse.state.rgbButtons[0], 1);
+  EXPECT_TRUE(MouseUnchanged());
 }
 
 }  // namespace
