@@ -2,9 +2,12 @@
 #include "platform/video_system.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/close_signals.h"
 #include "platform/window_record.h"
@@ -63,6 +66,16 @@ void SetPresentationHints() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
+// The X server went away (killed, or the session ended). Xlib's own handler
+// would call exit, whose handlers release the windows through the dead
+// connection and wait for its answer forever: end here instead, with the
+// reason on stderr.
+int OnDisplayLost(Display* /*display*/) {
+  static const char message[] = "The connection to the display was lost.\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
 bool StartVideo() {
   VideoState& state = State();
   SetPresentationHints();
@@ -92,6 +105,7 @@ bool StartVideo() {
     return false;
   }
   state.running = true;
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
   InstallCloseSignals();
   if (!state.exitHandlerRegistered) {
     state.exitHandlerRegistered = true;
