@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -76,8 +77,18 @@ int OnDisplayLost(Display* /*display*/) {
   _exit(1);
 }
 
+// A program started with stdin, stdout or stderr closed would get the display
+// connection on that descriptor, and a message meant for the terminal would
+// go into the X protocol stream. Closed ones are held by /dev/null instead.
+void HoldClosedStandardStreams() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) == -1) open("/dev/null", O_RDWR);
+  }
+}
+
 bool StartVideo() {
   VideoState& state = State();
+  HoldClosedStandardStreams();
   SetPresentationHints();
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
