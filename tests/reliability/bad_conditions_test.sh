@@ -225,6 +225,26 @@ case "$case_name" in
     expect_stderr "display"
     ;;
 
+  minimised_is_inactive)
+    # Minimised, the demo makes no frames and sleeps; restored, it goes on.
+    start_display wm
+    launch 2>"$work/err"
+    window=$(demo_window)
+    expect_frames "$window"
+    timeout 5 xdotool windowminimize --sync "$window" || fail "could not minimise"
+    sleep 0.5
+    ticks_before=$(awk '{ print $14 + $15 }' "/proc/$program_pid/stat")
+    sleep 2
+    ticks=$(($(awk '{ print $14 + $15 }' "/proc/$program_pid/stat") - ticks_before))
+    # 2 % of a core over 2 s.
+    [ $((ticks * 100)) -le $((2 * 2 * $(getconf CLK_TCK))) ] ||
+      fail "$ticks clock ticks of processor time in 2 s while minimised"
+    timeout 5 xdotool windowactivate --sync "$window" || fail "could not restore"
+    sleep 0.3
+    expect_frames "$window"
+    close_demo "$window"
+    ;;
+
   interrupt_active | interrupt_minimised | terminate_active)
     start_display wm
     launch 2>"$work/err"
