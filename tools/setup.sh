@@ -6,8 +6,9 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-liberation
   xvfb xdotool x11-utils imagemagick wmctrl openbox xfonts-base
+  clang libclang-rt-14-dev
 )
 
 install_packages() {

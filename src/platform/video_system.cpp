@@ -2,9 +2,13 @@
 #include "platform/video_system.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/close_signals.h"
 #include "platform/window_presenter.h"
@@ -64,8 +68,28 @@ void SetPresentationHints() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
+// The X server went away (killed, or the session ended). Xlib's own handler
+// would call exit, whose handlers release the windows through the dead
+// connection and wait for its answer forever: end here instead, with the
+// reason on stderr.
+int OnDisplayLost(Display* /*display*/) {
+  static const char message[] = "The connection to the display was lost.\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
+// A program started with stdin, stdout or stderr closed would get the display
+// connection on that descriptor, and a message meant for the terminal would
+// go into the X protocol stream. Closed ones are held by /dev/null instead.
+void HoldClosedStandardStreams() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) == -1) open("/dev/null", O_RDWR);
+  }
+}
+
 bool StartVideo() {
   VideoState& state = State();
+  HoldClosedStandardStreams();
   SetPresentationHints();
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
@@ -93,6 +117,7 @@ bool StartVideo() {
     return false;
   }
   state.running = true;
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
   InstallCloseSignals();
   FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {
