@@ -1,7 +1,11 @@
-// The parts of the test seam that reach windows and the message queue.
+// The parts of the test seam that reach windows, the message queue and the
+// mouse state.
+#include <cstring>
+
 #include "platform/activation.h"
+#include "platform/input_state.h"
 #include "platform/message_queue.h"
-#include "platform/test_seam.h"
+#include "platform/seam_state.h"
 #include "platform/window_record.h"
 
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -23,4 +27,15 @@ void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 std::string SeamWindowTitle(HWND window) {
   const WindowRecord* record = LiveWindow(window);
   return record ? record->title : std::string();
+}
+
+void SeamMoveMouse(LONG dx, LONG dy, LONG wheel, const BYTE (&buttons)[4], POINT cursor) {
+  InputState& input = SharedInput();
+  input.moveX += dx;
+  input.moveY += dy;
+  input.wheel += wheel;
+  std::memcpy(input.buttons, buttons, sizeof input.buttons);
+  SeamPlaceCursor(cursor);
+  // Messages carry the cursor too, as after real movement.
+  NoteCursor(cursor);
 }

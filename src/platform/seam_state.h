@@ -15,3 +15,10 @@ void SeamRecord(std::string line);
 
 // True while tests take message boxes into the journal only.
 bool SeamMessageBoxesCaptured();
+
+// SeamMoveMouse: GetCursorPos reports `cursor` from now on, until SeamClear.
+void SeamPlaceCursor(POINT cursor);
+
+// GetCursorPos: true while a test has placed the cursor (SeamMoveMouse), with
+// its position in `position`.
+bool SeamPlacedCursor(POINT* position);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/seam_state.h"
 #include "platform/video_system.h"
 #include "platform/window_record.h"
 #include "platform/windows_services.h"
@@ -39,6 +40,7 @@ HGDIOBJ GetStockObject(int object) { return object == BLACK_BRUSH ? &blackBrush 
 
 BOOL GetCursorPos(POINT* point) {
   if (point == nullptr) return FALSE;
+  if (SeamPlacedCursor(point)) return TRUE;
   *point = {0, 0};
   if (!VideoRunning()) return FALSE;
   int x = 0;

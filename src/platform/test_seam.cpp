@@ -1,6 +1,6 @@
-// The failure points and the journal tests read. The state is allocated once
-// and never freed: the program releases its objects from an exit handler,
-// which may run after static destructors of this library would have.
+// The failure points, the journal tests read and the cursor tests place. The state is allocated
+// once and never freed: the program releases its objects from an exit handler, which may run after
+// static destructors of this library would have.
 #include <array>
 #include <cstddef>
 
@@ -13,6 +13,8 @@ struct SeamState {
   std::array<int, static_cast<std::size_t>(FailurePoint::Present) + 1> armed{};
   std::vector<std::string> journal;
   bool captureBoxes = false;
+  bool cursorPlaced = false;
+  POINT cursor{};
 };
 
 SeamState& State() {
@@ -29,6 +31,7 @@ void SeamFail(FailurePoint point, int times) {
 void SeamClear() {
   State().armed.fill(0);
   State().journal.clear();
+  State().cursorPlaced = false;
 }
 
 std::vector<std::string> SeamJournal() { return State().journal; }
@@ -45,3 +48,14 @@ bool SeamShouldFail(FailurePoint point) {
 void SeamRecord(std::string line) { State().journal.push_back(std::move(line)); }
 
 bool SeamMessageBoxesCaptured() { return State().captureBoxes; }
+
+void SeamPlaceCursor(POINT cursor) {
+  State().cursorPlaced = true;
+  State().cursor = cursor;
+}
+
+bool SeamPlacedCursor(POINT* position) {
+  if (!State().cursorPlaced) return false;
+  *position = State().cursor;
+  return true;
+}

@@ -35,7 +35,8 @@ enum class FailurePoint {
 // the next `times` calls fail.
 void SeamFail(FailurePoint point, int times = 0);
 
-// Every failure point back to normal, and the journal emptied.
+// Every failure point back to normal, the cursor back to where the window
+// system has it, and the journal emptied.
 void SeamClear();
 
 // What the program did, in order, one line each, for example
@@ -52,6 +53,13 @@ void SeamCaptureMessageBoxes(bool capture);
 // focus events, so tests bring activation themselves). WM_ACTIVATEAPP given
 // this way also moves the input focus, as a real focus change does.
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Moves the mouse as the window system's events would (headless drivers
+// have no pointer): `dx`, `dy` and `wheel` add to the movement the next read
+// of an acquired mouse delivers, `buttons` are held (0x80) or not (0) from
+// now on, and GetCursorPos reports `cursor` until SeamClear. The movement
+// counts only from the mouse's acquisition on, as real movement does.
+void SeamMoveMouse(LONG dx, LONG dy, LONG wheel, const BYTE (&buttons)[4], POINT cursor);
 
 // The text of a live window (its title), empty for any other handle.
 std::string SeamWindowTitle(HWND window);

@@ -81,9 +81,31 @@ class Input : public testing::Test {
                        [value](BYTE key) { return key == value; });
   }
 
-  bool MouseUnchanged() const {
-    return std::memcmp(&input.mouse.state, &kMarkedState, sizeof kMarkedState) == 0 &&
-           input.mouse.cursor.x == kMarkedCursor.x && input.mouse.cursor.y == kMarkedCursor.y;
+  bool MouseUnchanged() const { return MouseHolds(kMarkedState, kMarkedCursor); }
+
+  testing::AssertionResult MouseHolds(const DIMOUSESTATE& state, POINT cursor) const {
+    const DIMOUSESTATE& held = input.mouse.state;
+    if (std::memcmp(&held, &state, sizeof state) == 0 && input.mouse.cursor.x == cursor.x &&
+        input.mouse.cursor.y == cursor.y) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "holds " << held.lX << "," << held.lY << "," << held.lZ << " buttons "
+           << int{held.rgbButtons[0]} << " " << int{held.rgbButtons[1]} << " "
+           << int{held.rgbButtons[2]} << " " << int{held.rgbButtons[3]} << " cursor "
+           << input.mouse.cursor.x << "," << input.mouse.cursor.y;
+  }
+
+  // Set up, with the focus, and acquired by a first poll.
+  void StartMouse() {
+    input.InitInput(window);
+    SetFocused(true);
+    input.mouse.PollMouse();
+    ASSERT_EQ(SeamJournal(), Lines{});
+  }
+
+  static void Move(const DIMOUSESTATE& reading, POINT cursor) {
+    SeamMoveMouse(reading.lX, reading.lY, reading.lZ, reading.rgbButtons, cursor);
   }
 
   static constexpr DIMOUSESTATE kMarkedState = {3, 4, 5, {1, 2, 3, 4}};
@@ -141,6 +163,89 @@ TEST_F(Input, FocusLostAndRegained) {
   SetFocused(true);
   Poll();
   EXPECT_EQ(SeamJournal(), (Lines{kKeyboardAcquire, kMouseAcquire}));
+}
+
+// A reading with movement on either axis is stored whole: movement, wheel,
+// every button byte, and the cursor where it is now.
+TEST_F(Input, MovedMouseIsStoredWithWheelButtonsAndCursor) {
+  struct Case {
+    const char* name;
+    DIMOUSESTATE reading;
+    POINT cursor;
+  };
+  const Case cases[] = {
+      {"along x only", {7, 0, 0, {0, 0, 0, 0}}, {100, 200}},
+      {"along y only", {0, -9, 120, {0x80, 0, 0, 0x80}}, {-5, 30}},
+      {"both, wheel back, all buttons", {-3, 4, -240, {0x80, 0x80, 0x80, 0x80}}, {640, 0}},
+      {"both, fourth button only", {1, 1, 0, {0, 0, 0, 0x80}}, {1, 2}},
+  };
+  StartMouse();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkStoredState();
+    Move(c.reading, c.cursor);
+    input.mouse.PollMouse();
+    EXPECT_TRUE(MouseHolds(c.reading, c.cursor));
+  }
+  EXPECT_EQ(SeamJournal(), Lines{});
+}
+
+// Without movement nothing is stored, however the wheel or the buttons
+// changed and wherever the cursor is: the last moved reading stays.
+TEST_F(Input, MouseAtRestKeepsTheLastMovedReading) {
+  struct Case {
+    const char* name;
+    LONG wheel;
+    BYTE buttons[4];
+  };
+  const Case cases[] = {
+      {"first button held", 0, {0x80, 0, 0, 0}},
+      {"fourth button held", 0, {0, 0, 0, 0x80}},
+      {"wheel turned", 120, {0, 0, 0, 0}},
+      {"wheel back with buttons held", -360, {0, 0x80, 0x80, 0}},
+  };
+  StartMouse();
+  const DIMOUSESTATE moved = {2, -3, 0, {0, 0, 0, 0}};
+  const POINT movedTo = {40, 50};
+  Move(moved, movedTo);
+  input.mouse.PollMouse();
+  ASSERT_TRUE(MouseHolds(moved, movedTo));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeamMoveMouse(0, 0, c.wheel, c.buttons, {70, 80});
+    input.mouse.PollMouse();
+    EXPECT_TRUE(MouseHolds(moved, movedTo));
+  }
+}
+
+// A read takes the movement since the previous read: the next poll finds the
+// mouse at rest, its button still held, and stores nothing.
+TEST_F(Input, ReadConsumesTheMovement) {
+  StartMouse();
+  const DIMOUSESTATE first = {5, 6, 120, {0x80, 0, 0, 0}};
+  Move(first, {9, 9});
+  input.mouse.PollMouse();
+  ASSERT_TRUE(MouseHolds(first, {9, 9}));
+  MarkStoredState();
+  input.mouse.PollMouse();
+  EXPECT_TRUE(MouseUnchanged());
+  // Movement after that read counts from zero again.
+  const DIMOUSESTATE second = {-1, 0, 0, {0x80, 0, 0, 0}};
+  Move(second, {8, 9});
+  input.mouse.PollMouse();
+  EXPECT_TRUE(MouseHolds(second, {8, 9}));
+}
+
+// A moved reading delivered by the read after the acquire is stored as well.
+TEST_F(Input, MovedReadingOfTheSecondReadIsStored) {
+  StartMouse();
+  MarkStoredState();
+  const DIMOUSESTATE reading = {0, 12, 0, {0, 0x80, 0, 0}};
+  Move(reading, {3, 4});
+  SeamFail(FailurePoint::MouseGetDeviceState, 1);
+  input.mouse.PollMouse();
+  EXPECT_EQ(SeamJournal(), Lines{});
+  EXPECT_TRUE(MouseHolds(reading, {3, 4}));
 }
 
 TEST_F(Input, KeyboardReadFailingAfterAcquireKeepsTheKeys) {

@@ -2,6 +2,9 @@
 // driver, with focus changes brought by the test.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "headless_window.h"
 #include "platform/direct_input8.h"
 
@@ -170,6 +173,39 @@ TEST_F(DirectInput, SeamFailsAcquireAndReads) {
   SeamFail(FailurePoint::MouseGetDeviceState, 1);
   EXPECT_LT(mouse->GetDeviceState(sizeof state, &state), 0);
   EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+}
+
+// The seam's mouse adds up movement and wheel until a read takes them,
+// holds its buttons across reads, and places the cursor until cleared.
+TEST_F(DirectInput, SeamMovesTheMouseForTheNextRead) {
+  Configure();
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  SeamMoveMouse(50, 50, 120, {0x80, 0, 0, 0}, {1, 1});
+  ASSERT_EQ(mouse->Acquire(), DI_OK);
+  DIMOUSESTATE state;
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.lX, 0) << "movement before the acquisition does not count";
+  EXPECT_EQ(state.lZ, 0);
+  SeamMoveMouse(3, -2, 120, {0x80, 0, 0, 0x80}, {100, 200});
+  SeamMoveMouse(1, 1, -360, {0, 0x80, 0, 0x80}, {101, 201});
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.lX, 4);
+  EXPECT_EQ(state.lY, -1);
+  EXPECT_EQ(state.lZ, -240);
+  EXPECT_EQ(std::vector<BYTE>(std::begin(state.rgbButtons), std::end(state.rgbButtons)),
+            (std::vector<BYTE>{0, 0x80, 0, 0x80}));
+  POINT cursor{};
+  EXPECT_TRUE(GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, 101);
+  EXPECT_EQ(cursor.y, 201);
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.lX, 0);
+  EXPECT_EQ(state.lY, 0);
+  EXPECT_EQ(state.lZ, 0);
+  EXPECT_EQ(state.rgbButtons[1], 0x80) << "a button stays held until released";
+  SeamClear();
+  GetCursorPos(&cursor);
+  EXPECT_FALSE(cursor.x == 101 && cursor.y == 201) << "the window system's cursor again";
 }
 
 TEST_F(DirectInput, TeardownInTheProgramsOrderIsJournaled) {
