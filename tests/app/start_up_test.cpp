@@ -187,4 +187,73 @@ TEST(StartUpState, UnknownDepthIsReportedAndSetUpGoesOn) {
   EXPECT_EQ(outcome.journal.front(), Box("Invalid Format for BackBuffer you choose 8"));
 }
 
+// The back buffer that each requested depth gets, and that a full-screen
+// device is asked for only with the flag exactly 1: a full-screen device
+// cannot take the unknown format, a window takes the display's own. The
+// platform offers no 16-bit back buffer.
+struct DepthCase {
+  const char* name;
+  BYTE fullScreen;
+  int bitsPerPixel;
+  const char* outcome;
+  Lines boxes;
+};
+
+void PrintTo(const DepthCase& depth, std::ostream* out) { *out << depth.name; }
+
+class BackBufferDepth : public testing::TestWithParam<DepthCase> {};
+
+TEST_P(BackBufferDepth, GivesTheFormatOrTheMessage) {
+  const DepthCase& depth = GetParam();
+  const ChildOutcome outcome = RunInChild([depth] {
+    application.CreateMainWindow("MOTE_FIELD", depth.fullScreen, 0, 0, 800, 600, DefWindowProcA,
+                                 nullptr);
+    if (!application.InitGraphics(depth.fullScreen, depth.bitsPerPixel)) {
+      Report("no graphics");
+      return 0;
+    }
+    IDirect3DSurface9* backBuffer = application.graphicsContext.backBuffer;
+    D3DLOCKED_RECT locked;
+    const bool lockable = SUCCEEDED(backBuffer->LockRect(&locked, nullptr, 0));
+    if (lockable) backBuffer->UnlockRect();
+    Report(std::to_string(backBuffer->Width()) + "x" + std::to_string(backBuffer->Height()) +
+           " format " + std::to_string(backBuffer->Format()) +
+           (lockable ? " lockable" : " not lockable"));
+    PostQuitMessage(0);
+    return application.RunLoop(RenderFrame);
+  });
+  EXPECT_EQ(outcome.report, Lines{depth.outcome});
+  Lines boxes;
+  for (const std::string& line : outcome.journal) {
+    if (line.starts_with("MessageBox")) boxes.push_back(line);
+  }
+  Lines expected;
+  for (const std::string& text : depth.boxes) expected.push_back(Box(text));
+  EXPECT_EQ(boxes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDepth, BackBufferDepth,
+    testing::Values(DepthCase{"Depth32", 0, 32, "800x600 format 21 lockable", {}},
+                    DepthCase{"Depth24", 0, 24, "800x600 format 22 lockable", {}},
+                    DepthCase{"Depth16", 0, 16, "no graphics", {"Error couldnt create Device.\n"}},
+                    DepthCase{"DepthNegative",
+                              0,
+                              -1,
+                              "800x600 format 22 lockable",
+                              {"Invalid Format for BackBuffer you choose -1"}},
+                    DepthCase{"FullScreen32", 1, 32, "800x600 format 21 lockable", {}},
+                    DepthCase{"FullScreenUnknown",
+                              1,
+                              8,
+                              "no graphics",
+                              {"Invalid Format for BackBuffer you choose 8",
+                               "Error couldnt create Device.\n"}},
+                    DepthCase{"FullScreen2IsAWindow",
+                              2,
+                              8,
+                              "800x600 format 22 lockable",
+                              {"Invalid Format for BackBuffer you choose 8"}}),
+    [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+
 }  // namespace
