@@ -1,5 +1,5 @@
 // Key strokes and window changes as the program receives them.
-#include "platform/event_translation.h"
+#include "common/event_translation.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // pixels live in it: frames are composed where the server takes them from,
 // and presenting copies nothing here. Otherwise the back buffer is copied in
 // once per frame, scaled or converted on the way.
-#include "platform/window_presenter.h"
+#include "sdl/window_presenter.h"
 
 #include <SDL.h>
 

@@ -1,15 +1,15 @@
 // SDL events in: key presses become key messages and keyboard state, mouse
 // events mouse state, window events activation changes and close requests.
-#include "platform/event_intake.h"
+#include "sdl/event_intake.h"
 
 #include <SDL.h>
 
-#include "platform/activation.h"
-#include "platform/event_translation.h"
-#include "platform/input_state.h"
-#include "platform/message_queue.h"
-#include "platform/window_presenter.h"
-#include "platform/window_record.h"
+#include "common/event_translation.h"
+#include "sdl/activation.h"
+#include "sdl/input_state.h"
+#include "sdl/message_queue.h"
+#include "sdl/window_presenter.h"
+#include "sdl/window_record.h"
 
 namespace {
 

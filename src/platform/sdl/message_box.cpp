@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/seam_state.h"
-#include "platform/video_system.h"
-#include "platform/window_record.h"
+#include "common/seam_state.h"
 #include "platform/windows_services.h"
+#include "sdl/video_system.h"
+#include "sdl/window_record.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/direct3d9.h"
-#include "platform/window_record.h"
+#include "sdl/window_record.h"
 
 // The device's Present: the whole surface into the whole client area, scaled
 // by nearest pixel when the sizes differ. A hidden or minimised window shows

@@ -1,7 +1,7 @@
 // Key and window-state translation. Virtual-key codes follow the key's
 // meaning (letters by the layout's character, everything else by position),
 // DirectInput codes the key's position, as on the original.
-#include "platform/event_translation.h"
+#include "common/event_translation.h"
 
 #include <array>
 

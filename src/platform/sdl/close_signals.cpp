@@ -1,6 +1,6 @@
 // SIGINT and SIGTERM as close requests. The handler only sets a flag; the
 // message calls see it within their bounded waits.
-#include "platform/close_signals.h"
+#include "sdl/close_signals.h"
 
 #include <signal.h>
 

@@ -2,11 +2,11 @@
 // mouse state.
 #include <cstring>
 
-#include "platform/activation.h"
-#include "platform/input_state.h"
-#include "platform/message_queue.h"
-#include "platform/seam_state.h"
-#include "platform/window_record.h"
+#include "common/seam_state.h"
+#include "sdl/activation.h"
+#include "sdl/input_state.h"
+#include "sdl/message_queue.h"
+#include "sdl/window_record.h"
 
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATEAPP) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "common/seam_state.h"
 #include "platform/direct3d9.h"
-#include "platform/seam_state.h"
-#include "platform/video_system.h"
+#include "sdl/video_system.h"
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;

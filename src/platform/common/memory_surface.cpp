@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/seam_state.h"
 #include "platform/direct3d9.h"
-#include "platform/seam_state.h"
 
 HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch,
                             IDirect3DSurface9** surface) {

@@ -1,17 +1,17 @@
 // The thread's message queue. Posted messages come out in order; WM_QUIT
 // only once nothing else is waiting, as on the original.
-#include "platform/message_queue.h"
+#include "sdl/message_queue.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <deque>
 
-#include "platform/close_signals.h"
-#include "platform/event_intake.h"
-#include "platform/video_system.h"
-#include "platform/window_record.h"
 #include "platform/windows_services.h"
+#include "sdl/close_signals.h"
+#include "sdl/event_intake.h"
+#include "sdl/video_system.h"
+#include "sdl/window_record.h"
 
 namespace {
 

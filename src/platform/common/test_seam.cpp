@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/seam_state.h"
+#include "common/seam_state.h"
 
 namespace {
 

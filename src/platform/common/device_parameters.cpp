@@ -1,5 +1,5 @@
 // The checks of a device request.
-#include "platform/device_parameters.h"
+#include "common/device_parameters.h"
 
 namespace {
 

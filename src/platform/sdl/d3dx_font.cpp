@@ -1,5 +1,7 @@
 // The D3DX font: fontconfig picks the installed font for the face name and
 // weight (as the original's font mapper substitutes), SDL_ttf opens it.
+#include "platform/d3dx_font.h"
+
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -7,8 +9,7 @@
 #include <new>
 #include <string>
 
-#include "platform/d3dx_font.h"
-#include "platform/seam_state.h"
+#include "common/seam_state.h"
 
 struct ID3DXFont::State {
   TTF_Font* font;

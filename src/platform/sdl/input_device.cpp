@@ -6,13 +6,13 @@
 #include <new>
 #include <vector>
 
-#include "platform/activation.h"
+#include "common/seam_state.h"
 #include "platform/direct_input8.h"
-#include "platform/event_intake.h"
-#include "platform/input_state.h"
-#include "platform/seam_state.h"
-#include "platform/video_system.h"
-#include "platform/window_record.h"
+#include "sdl/activation.h"
+#include "sdl/event_intake.h"
+#include "sdl/input_state.h"
+#include "sdl/video_system.h"
+#include "sdl/window_record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/seam_state.h"
+#include "common/seam_state.h"
 #include "platform/windows_services.h"
 
 void OutputDebugStringA(const char* text) {

@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "platform/device_parameters.h"
+#include "common/device_parameters.h"
+#include "common/seam_state.h"
 #include "platform/direct3d9.h"
-#include "platform/seam_state.h"
-#include "platform/window_presenter.h"
-#include "platform/window_record.h"
+#include "sdl/window_presenter.h"
+#include "sdl/window_record.h"
 
 struct IDirect3DDevice9::State {
   IDirect3D9* direct3D;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_translation.h"
+#include "common/event_translation.h"
 #include "platform/windows_types.h"
 
 struct SDL_Window;

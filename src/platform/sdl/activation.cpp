@@ -1,9 +1,9 @@
 // The application's activation follows the focus of its windows.
-#include "platform/activation.h"
+#include "sdl/activation.h"
 
-#include "platform/input_state.h"
-#include "platform/message_queue.h"
-#include "platform/window_record.h"
+#include "sdl/input_state.h"
+#include "sdl/message_queue.h"
+#include "sdl/window_record.h"
 
 namespace {
 HWND activeWindow = nullptr;

@@ -1,5 +1,5 @@
 // The keyboard and mouse state the events leave behind.
-#include "platform/input_state.h"
+#include "sdl/input_state.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/window_record.h"
 #include "platform/windows_services.h"
+#include "sdl/window_record.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Starting and stopping SDL's video system by the count of its holders.
-#include "platform/video_system.h"
+#include "sdl/video_system.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/close_signals.h"
-#include "platform/window_presenter.h"
-#include "platform/window_record.h"
+#include "sdl/close_signals.h"
+#include "sdl/window_presenter.h"
+#include "sdl/window_record.h"
 
 namespace {
 

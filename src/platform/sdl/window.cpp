@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/activation.h"
-#include "platform/close_signals.h"
-#include "platform/message_queue.h"
-#include "platform/seam_state.h"
-#include "platform/video_system.h"
-#include "platform/window_presenter.h"
-#include "platform/window_record.h"
+#include "common/seam_state.h"
 #include "platform/windows_services.h"
+#include "sdl/activation.h"
+#include "sdl/close_signals.h"
+#include "sdl/message_queue.h"
+#include "sdl/video_system.h"
+#include "sdl/window_presenter.h"
+#include "sdl/window_record.h"
 
 namespace {
 
