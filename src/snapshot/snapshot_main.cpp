@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "app/key_binding.h"
-#include "app/ppm_file.h"
-#include "app/snapshot_clocks.h"
-#include "app/snapshot_options.h"
 #include "device/graphics_context.h"
 #include "platform/direct3d9.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
 #include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
+#include "snapshot/ppm_file.h"
+#include "snapshot/snapshot_clocks.h"
+#include "snapshot/snapshot_options.h"
 
 namespace {
 

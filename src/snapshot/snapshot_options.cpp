@@ -1,4 +1,4 @@
-#include "app/snapshot_options.h"
+#include "snapshot/snapshot_options.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/snapshot_clocks.h"
+#include "snapshot/snapshot_clocks.h"
 
 #include "platform/windows_services.h"
 

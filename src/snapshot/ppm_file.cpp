@@ -1,4 +1,4 @@
-#include "app/ppm_file.h"
+#include "snapshot/ppm_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // the random motion can be made again exactly.
 #pragma once
 
-#include "app/snapshot_options.h"
 #include "sim/millisecond_clock.h"
+#include "snapshot/snapshot_options.h"
 
 MillisecondClock SnapshotClockFunction(SnapshotClock clock);
