@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
+#include "deadline.h"
 #include "platform/direct3d9.h"
 #include "platform/direct_input8.h"
 #include "platform/test_seam.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr int Width = 320;
 constexpr int Height = 240;
 
+std::string ToHex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
 std::vector<MSG>& Seen() {
   static std::vector<MSG> seen;
   return seen;
@@ -33,20 +40,37 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // Takes messages, dispatching them, until one of `message` (and, when
-// given, `wParam`) arrives or five seconds pass.
-bool AwaitMessage(UINT message, WPARAM wParam, bool anyParameter = false) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+// given, `wParam`) arrives or ten seconds pass; on giving up, says what it
+// waited for and what came instead.
+::testing::AssertionResult AwaitMessage(UINT message, WPARAM wParam, bool anyParameter = false) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string came;
   while (std::chrono::steady_clock::now() < deadline) {
     MSG taken;
     while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
       Seen().push_back(taken);
       TranslateMessage(&taken);
       DispatchMessageA(&taken);
-      if (taken.message == message && (anyParameter || taken.wParam == wParam)) return true;
+      if (taken.message == message && (anyParameter || taken.wParam == wParam)) {
+        return ::testing::AssertionSuccess();
+      }
+      came += " 0x" + ToHex(taken.message) + "/" + ToHex(taken.wParam);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+  return ::testing::AssertionFailure()
+         << "no message 0x" << ToHex(message)
+         << (anyParameter ? "" : " with wParam 0x" + ToHex(wParam))
+         << " within 10 s; came instead (message/wParam):" << (came.empty() ? " nothing" : came);
+}
+
+void TakeMessagesFor(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < end) {
+    MSG taken;
+    while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&taken);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 std::string WindowIdOf(const std::string& title) {
@@ -92,8 +116,11 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   window = CreateWindowExA(0, "REAL_TEST", "REAL_TEST", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width,
                            Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
+  {
+    Deadline deadline(15000, "ShowWindow and UpdateWindow to return");
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+  }
   ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
   EXPECT_EQ(GetForegroundWindow(), window);
 
@@ -102,9 +129,9 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   const std::string id = WindowIdOf(title);
   ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
 
-  ASSERT_EQ(RunProgram({"xdotool", "key", "2"}, 5000), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "key", "2"}, 5000), 0) << "xdotool key 2";
   EXPECT_TRUE(AwaitMessage(WM_KEYDOWN, 0x32));
-  ASSERT_EQ(RunProgram({"xdotool", "key", "KP_Enter"}, 5000), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "key", "KP_Enter"}, 5000), 0) << "xdotool key KP_Enter";
   EXPECT_TRUE(AwaitMessage(WM_KEYDOWN, VK_RETURN));
 
   // The keyboard device sees a held key.
@@ -118,22 +145,22 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   keyboard->SetDataFormat(&c_dfDIKeyboard);
   keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
   ASSERT_EQ(keyboard->Acquire(), DI_OK);
-  ASSERT_EQ(RunProgram({"xdotool", "keydown", "5"}, 5000), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "keydown", "5"}, 5000), 0) << "xdotool keydown 5";
   ASSERT_TRUE(AwaitMessage(WM_KEYDOWN, 0x35));
   BYTE keys[256] = {};
   EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
   EXPECT_EQ(keys[DIK_5], 0x80);
-  RunProgram({"xdotool", "keyup", "5"}, 5000);
+  ASSERT_EQ(RunProgram({"xdotool", "keyup", "5"}, 5000), 0) << "xdotool keyup 5";
   ASSERT_TRUE(AwaitMessage(WM_KEYUP, 0x35));
   EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
   EXPECT_EQ(keys[DIK_5], 0);
 
   // Minimised is inactive, and the foreground keyboard loses its acquisition.
-  ASSERT_EQ(RunProgram({"xdotool", "windowminimize", id}, 5000), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "windowminimize", id}, 5000), 0) << "xdotool windowminimize";
   EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, FALSE));
   EXPECT_EQ(GetForegroundWindow(), nullptr);
   EXPECT_LT(keyboard->GetDeviceState(sizeof keys, keys), 0);
-  ASSERT_EQ(RunProgram({"xdotool", "windowactivate", id}, 5000), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "windowactivate", id}, 5000), 0) << "xdotool windowactivate";
   EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE));
   keyboard->Unacquire();
   keyboard->Release();
@@ -152,6 +179,8 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   parameters.Windowed = TRUE;
   parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
   parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  std::optional<Deadline> presenting(std::in_place, 15000,
+                                     "the device to be made and a frame presented");
   ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                    &parameters, &device),
             D3D_OK);
@@ -166,9 +195,11 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   }
   backBuffer->UnlockRect();
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  AwaitMessage(WM_NULL, 0);  // whatever the window system says in the meantime
+  presenting.reset();
+  TakeMessagesFor(std::chrono::seconds(1));  // whatever the window system says meanwhile
   const std::string file = "/tmp/motefield_frame_" + std::to_string(getpid()) + ".rgb";
-  ASSERT_EQ(RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000), 0);
+  ASSERT_EQ(RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000), 0)
+      << "import of the window";
   std::ifstream readBack(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(readBack)),
                           std::istreambuf_iterator<char>());
@@ -186,32 +217,24 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   }
   EXPECT_EQ(different, 0) << "pixels that differ from the back buffer";
 
-  // A message box appears over the window and goes with Return.
+  // A message box appears over the window and goes with Return, pressed
+  // once the box has the focus (before, the key would go to the window).
   // xdotool does not find SDL's box by its name; wmctrl does.
   const pid_t dismisser = StartProgram(
       {"sh", "-c",
-       "for i in $(seq 100); do if wmctrl -l | grep -q ' Error !$'; then sleep 0.3; "
-       "wmctrl -a 'Error !'; sleep 0.2; xdotool key Return; exit 0; fi; sleep 0.1; done; "
-       "exit 1"});
-  std::atomic<bool> boxReturned{false};
-  int dismissed = -1;
-  std::thread watchdog([&] {
-    dismissed = WaitProgram(dismisser, 20000);
-    if (dismissed == -2) kill(dismisser, SIGKILL);
-    // Should the box never go, the test ends instead of hanging.
-    for (int i = 0; i < 100 && !boxReturned; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!boxReturned) {
-      std::fprintf(stderr, "the message box was not dismissed\n");
-      std::_Exit(1);
-    }
-  });
-  EXPECT_EQ(MessageBoxA(window, "Error couldnt create Device.\n", "Error !", MB_OK | MB_ICONERROR),
-            IDOK);
-  boxReturned = true;
-  watchdog.join();
-  EXPECT_EQ(dismissed, 0) << "the box appeared and Return was pressed on it";
+       "pressed=; for i in $(seq 200); do "
+       "if wmctrl -l | grep -q ' Error !$'; then wmctrl -a 'Error !'; "
+       "[ \"$(xdotool getactivewindow getwindowname)\" = 'Error !' ] && xdotool key Return && "
+       "pressed=1; elif [ -n \"$pressed\" ]; then exit 0; fi; sleep 0.1; done; exit 1"});
+  {
+    Deadline deadline(40000, "the message box to appear and be dismissed with Return");
+    EXPECT_EQ(
+        MessageBoxA(window, "Error couldnt create Device.\n", "Error !", MB_OK | MB_ICONERROR),
+        IDOK);
+  }
+  const int dismissed = WaitProgram(dismisser, 10000);
+  if (dismissed == -2) kill(dismisser, SIGKILL);
+  EXPECT_EQ(dismissed, 0) << "the box appeared, Return was pressed on it and it went";
   EXPECT_EQ(SeamJournal().back(), "MessageBox Error !: Error couldnt create Device.\n");
 }
 

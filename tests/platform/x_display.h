@@ -10,9 +10,10 @@
 
 class XDisplay {
  public:
-  // Starts the server and the window manager and points DISPLAY at them.
-  // False, with the reason in `failure`, when either does not come up.
-  bool Start();
+  // Starts the server and, when asked, the window manager, and points
+  // DISPLAY at them. False, with the reason in `failure`, when either does
+  // not come up: the manager counts as up once it manages a window.
+  bool Start(bool withWindowManager = true);
   ~XDisplay();
 
   std::string failure;

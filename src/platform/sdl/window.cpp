@@ -11,6 +11,7 @@
 #include "sdl/close_signals.h"
 #include "sdl/message_queue.h"
 #include "sdl/video_system.h"
+#include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 
@@ -99,6 +100,7 @@ BOOL ShowWindow(HWND window, int command) {
     SDL_HideWindow(record->sdl);
     return wasVisible;
   }
+  if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
   SDL_ShowWindow(record->sdl);
   // The window manager activates on request; without one, the focus is
   // taken directly.

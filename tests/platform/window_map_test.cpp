@@ -1,0 +1,78 @@
+// Showing a window when the window manager misses the request to map it, as
+// one does that is still starting (or being replaced) when the request
+// comes: ShowWindow asks again and returns, instead of waiting for a map
+// that never comes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "deadline.h"
+#include "forgetful_window_manager.h"
+#include "platform/test_seam.h"
+#include "platform/windows_services.h"
+#include "x_display.h"
+
+namespace {
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The bytes available on `fd` within `timeoutMs`.
+int BytesWithin(int fd, int timeoutMs) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+  int count = 0;
+  char byte = 0;
+  while (read(fd, &byte, 1) == 1) ++count;
+  return count;
+}
+
+TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
+  unsetenv("SDL_VIDEODRIVER");
+  SeamClear();
+  XDisplay display;
+  ASSERT_TRUE(display.Start(false)) << display.failure;
+  int ready[2];
+  int requests[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe2(requests, O_NONBLOCK), 0);
+  const pid_t manager = fork();
+  if (manager == 0) RunForgetfulManager(ready[1], requests[1]);
+  close(ready[1]);
+  close(requests[1]);
+  char byte = 0;
+  {
+    Deadline deadline(10000, "the stand-in window manager to hold the root window");
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the stand-in window manager did not start";
+  }
+  close(ready[0]);
+
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.lpszClassName = "MISSED_MAP_TEST";
+  RegisterClassExA(&windowClass);
+  const HWND window = CreateWindowExA(0, "MISSED_MAP_TEST", "MISSED_MAP_TEST", WS_SYSMENU, 0, 0, 64,
+                                      48, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    Deadline deadline(10000, "ShowWindow to return while the window manager missed its map");
+    ShowWindow(window, SW_SHOW);
+  }
+  EXPECT_EQ(BytesWithin(requests[0], 300), 2) << "requests to map: the missed one and one more";
+  std::string state;
+  ASSERT_EQ(RunProgram({"xwininfo", "-name", "MISSED_MAP_TEST"}, 5000, &state), 0);
+  EXPECT_NE(state.find("Map State: IsViewable"), std::string::npos) << state;
+
+  DestroyWindow(window);
+  close(requests[0]);
+  kill(manager, SIGKILL);
+  waitpid(manager, nullptr, 0);
+}
+
+}  // namespace
