@@ -3,11 +3,12 @@
 
 #include "sdl/input_state.h"
 #include "sdl/message_queue.h"
-#include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 namespace {
 HWND activeWindow = nullptr;
-}
+uint32_t focusLosses = 0;
+}  // namespace
 
 HWND ActiveWindow() { return LiveWindow(activeWindow) ? activeWindow : nullptr; }
 
@@ -17,7 +18,7 @@ void MoveActivation(HWND window, bool announce) {
   if (previous == window) return;
   if (previous != nullptr) {
     ForgetHeldInput();
-    UnacquireForegroundDevices();
+    ++focusLosses;
   }
   // Between two windows of the application it stays active.
   if (!announce || (previous != nullptr && window != nullptr)) return;
@@ -25,3 +26,5 @@ void MoveActivation(HWND window, bool announce) {
     PostToQueue(record, WM_ACTIVATEAPP, window != nullptr ? TRUE : FALSE, 0);
   }
 }
+
+uint32_t FocusLosses() { return focusLosses; }

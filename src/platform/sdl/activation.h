@@ -1,11 +1,21 @@
 // Which window of the application has the focus, and what changes when that
-// moves: WM_ACTIVATEAPP for every window, and foreground input devices lose
-// their acquisition.
+// moves: WM_ACTIVATEAPP for every window, and held keys and buttons count as
+// released. Foreground input devices ask FocusLosses to know whether they
+// still hold their acquisition.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/windows_types.h"
 
+// Device acquisition, error boxes and window destruction: the live window
+// that has the focus, or null.
 HWND ActiveWindow();
-// `window` null: the application lost the focus. With `announce`, every live
+// Event intake, the test seam and window destruction: the focus moves to
+// `window` (null: the application lost it). With `announce`, every live
 // window is sent WM_ACTIVATEAPP when the application's state changes.
 void MoveActivation(HWND window, bool announce);
+// Foreground input devices: how many times the focus has left a window of
+// the application; a device acquired before the latest loss has lost its
+// acquisition.
+uint32_t FocusLosses();

@@ -11,6 +11,7 @@
 #include "platform/direct3d9.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 struct IDirect3DDevice9::State {
   IDirect3D9* direct3D;

@@ -1,11 +1,12 @@
 // The input object and its identifiers. The identifiers and data formats
 // carry the published values.
+#include "sdl/direct_input.h"
+
 #include <cstring>
 #include <new>
 
 #include "common/seam_state.h"
 #include "platform/direct_input8.h"
-#include "sdl/input_state.h"
 
 const GUID IID_IDirectInput8A = {
     0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};

@@ -10,6 +10,7 @@
 #include "sdl/message_queue.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 namespace {
 

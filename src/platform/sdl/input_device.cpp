@@ -1,18 +1,17 @@
 // The system keyboard and mouse. Their state comes from the window system's
 // events, taken in by every read; a foreground device reads only while its
 // window has the focus.
-#include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "common/seam_state.h"
 #include "platform/direct_input8.h"
 #include "sdl/activation.h"
+#include "sdl/direct_input.h"
 #include "sdl/event_intake.h"
 #include "sdl/input_state.h"
 #include "sdl/video_system.h"
-#include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 namespace {
 
@@ -42,11 +41,6 @@ const KindPoints& PointsOf(DeviceKind kind) {
   return kind == DeviceKind::Keyboard ? keyboard : mouse;
 }
 
-std::vector<IDirectInputDevice8A*>& LiveDevices() {
-  static auto* devices = new std::vector<IDirectInputDevice8A*>;
-  return *devices;
-}
-
 }  // namespace
 
 struct IDirectInputDevice8A::State {
@@ -56,6 +50,11 @@ struct IDirectInputDevice8A::State {
   HWND window = nullptr;
   bool foreground = false;  // without a cooperative level: background
   bool acquired = false;
+  uint32_t focusLossesAtAcquire = 0;
+  // A foreground device's acquisition ends when the focus leaves its window.
+  bool Acquired() const {
+    return acquired && (!foreground || focusLossesAtAcquire == FocusLosses());
+  }
 };
 
 HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** created, void* outer) {
@@ -80,27 +79,18 @@ HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** crea
   }
   made->state_ = state;
   ++references_;
-  LiveDevices().push_back(made);
   *created = made;
   return DI_OK;
 }
 
-void UnacquireForegroundDevices() {
-  for (IDirectInputDevice8A* device : LiveDevices()) {
-    if (device->state_->foreground) device->state_->acquired = false;
-  }
-}
-
 IDirectInputDevice8A::~IDirectInputDevice8A() {
-  std::vector<IDirectInputDevice8A*>& devices = LiveDevices();
-  devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
   state_->directInput->ReleaseHeld();
   delete state_;
 }
 
 HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format) {
   if (format == nullptr) return DIERR_INVALIDPARAM;
-  if (state_->acquired) return DIERR_ACQUIRED;
+  if (state_->Acquired()) return DIERR_ACQUIRED;
   const KindPoints& points = PointsOf(state_->kind);
   // The device delivers its own predefined format only.
   if (format->dwDataSize != points.stateSize) return DIERR_INVALIDPARAM;
@@ -110,7 +100,7 @@ HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format) {
 }
 
 HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND window, DWORD flags) {
-  if (state_->acquired) return DIERR_ACQUIRED;
+  if (state_->Acquired()) return DIERR_ACQUIRED;
   if (LiveWindow(window) == nullptr) return DIERR_INVALIDPARAM;
   const DWORD known =
       DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
@@ -125,10 +115,11 @@ HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT IDirectInputDevice8A::Acquire() {
   if (!state_->formatSet) return DIERR_INVALIDPARAM;
-  if (state_->acquired) return DI_NOEFFECT;
+  if (state_->Acquired()) return DI_NOEFFECT;
   if (state_->foreground && ActiveWindow() != state_->window) return DIERR_OTHERAPPHASPRIO;
   if (SeamShouldFail(PointsOf(state_->kind).acquire)) return DIERR_OTHERAPPHASPRIO;
   state_->acquired = true;
+  state_->focusLossesAtAcquire = FocusLosses();
   if (state_->kind == DeviceKind::Mouse) {
     // Movement counts from the acquisition on.
     InputState& input = SharedInput();
@@ -139,14 +130,14 @@ HRESULT IDirectInputDevice8A::Acquire() {
 
 HRESULT IDirectInputDevice8A::Unacquire() {
   SeamRecord(std::string("Unacquire ") + PointsOf(state_->kind).name);
-  if (!state_->acquired) return DI_NOEFFECT;
+  if (!state_->Acquired()) return DI_NOEFFECT;
   state_->acquired = false;
   return DI_OK;
 }
 
 HRESULT IDirectInputDevice8A::Poll() {
   // Keyboard and mouse deliver their state without polling.
-  return state_->acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED;
+  return state_->Acquired() ? DI_NOEFFECT : DIERR_NOTACQUIRED;
 }
 
 HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data) {
@@ -155,7 +146,7 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data) {
   if (SeamShouldFail(points.getDeviceState)) return DIERR_INPUTLOST;
   // What happened since the last message call, a lost focus included.
   if (VideoRunning()) TakeInEvents();
-  if (!state_->acquired) return DIERR_NOTACQUIRED;
+  if (!state_->Acquired()) return DIERR_NOTACQUIRED;
   if (size != points.stateSize) return DIERR_INVALIDPARAM;
   InputState& input = SharedInput();
   if (state_->kind == DeviceKind::Keyboard) {

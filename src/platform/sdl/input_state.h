@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/direct_input8.h"
-
 struct InputState {
   uint8_t keys[256];  // by DirectInput key code, 0x80 while held
   int32_t moveX;      // movement and wheel since the last mouse read
@@ -14,12 +12,10 @@ struct InputState {
   uint8_t buttons[4];
 };
 
+// Event intake, the test seam and the input devices: the one state all of
+// them read and write (single-threaded, like every platform call).
 InputState& SharedInput();
 
-// The focus left `window`'s application: keys and buttons count as released.
+// Activation, when the focus leaves a window: keys and buttons count as
+// released.
 void ForgetHeldInput();
-
-// Foreground devices lose their acquisition when the focus leaves their window.
-void UnacquireForegroundDevices();
-
-bool SameGuid(const GUID& a, const GUID& b);

@@ -10,6 +10,7 @@
 #include "platform/windows_services.h"
 #include "sdl/video_system.h"
 #include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 namespace {
 

@@ -1,11 +1,25 @@
-// The thread's message queue as the rest of the platform layer feeds it.
+// The thread's message queue. Posted messages come out in order; WM_QUIT
+// only once nothing else is waiting, as on the original. It only stores:
+// taking the window system's events in is the message pump's.
 #pragma once
 
 #include "platform/windows_types.h"
 
+// Event intake, activation and the test seam: queues a message, stamped with
+// the time and the cursor position last noted.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// One close request per window at a time: the window manager, SDL's own
-// quit event and a signal may all report the same request.
+// Event intake and the message pump: one close request per window at a
+// time, as the window manager, SDL's own quit event and a signal may all
+// report the same request. Nothing for a null window.
 void PostCloseOnce(HWND window);
+// Window destruction: the window's waiting messages go with it.
 void DropMessagesFor(HWND window);
+// Event intake and the test seam: the cursor position (screen coordinates)
+// that messages queued from now on carry.
 void NoteCursor(POINT screenPosition);
+// PeekMessageA: the first waiting message for `window` (null: any) in the
+// filter range (0, 0: all) into `message`, taken off the queue with `remove`;
+// WM_QUIT only when nothing else matches. False when none matches.
+bool TakeQueuedMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove);
+// WaitMessage: true while a message or WM_QUIT waits.
+bool MessagesWaiting();

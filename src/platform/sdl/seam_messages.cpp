@@ -7,6 +7,7 @@
 #include "sdl/input_state.h"
 #include "sdl/message_queue.h"
 #include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATEAPP) {

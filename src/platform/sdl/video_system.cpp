@@ -12,7 +12,6 @@
 
 #include "sdl/close_signals.h"
 #include "sdl/window_presenter.h"
-#include "sdl/window_record.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ struct VideoState {
   bool exiting = false;
   bool exitHandlerRegistered = false;
   std::string failure;
+  void (*discardWindows)() = nullptr;
 };
 
 // Never freed: the program's exit handler may release objects after static
@@ -35,6 +35,12 @@ VideoState& State() {
 bool IsHeadlessDriver(const char* name) {
   return name != nullptr && (strcasecmp(name, "offscreen") == 0 || strcasecmp(name, "dummy") == 0 ||
                              strcasecmp(name, "evdev") == 0);
+}
+
+void DiscardWindows() {
+  VideoState& state = State();
+  if (state.discardWindows != nullptr) state.discardWindows();
+  state.windowHolders = 0;
 }
 
 void StopVideo() {
@@ -51,8 +57,7 @@ void OnProcessExit() {
   VideoState& state = State();
   state.exiting = true;
   if (state.running && state.otherHolders == 0) {
-    DiscardAllWindows();
-    state.windowHolders = 0;
+    DiscardWindows();
     StopVideo();
   }
 }
@@ -140,11 +145,12 @@ void LetGoVideo(bool forWindow) {
   VideoState& state = State();
   --(forWindow ? state.windowHolders : state.otherHolders);
   if (state.exiting && state.otherHolders == 0 && state.windowHolders > 0) {
-    DiscardAllWindows();
-    state.windowHolders = 0;
+    DiscardWindows();
   }
   if (state.windowHolders == 0 && state.otherHolders == 0) StopVideo();
 }
+
+void DiscardWindowsAtExitWith(void (*discard)()) { State().discardWindows = discard; }
 
 bool VideoRunning() { return State().running; }
 

@@ -6,12 +6,22 @@
 
 #include <string>
 
-// False, holding nothing, when the video system cannot start; the reason is
-// then in VideoFailure().
+// Window creation and Direct3DCreate9: one more holder. False, holding
+// nothing, when the video system cannot start; the reason is then in
+// VideoFailure().
 bool HoldVideo(bool forWindow);
+// Window destruction and the Direct3D object's end: one holder fewer; the last
+// one stops the video system.
 void LetGoVideo(bool forWindow);
+// Window creation, before it holds the video system: `discard` takes every
+// window left at process exit away (without messages) once nothing but
+// windows holds the video system.
+void DiscardWindowsAtExitWith(void (*discard)());
+// The message pump, device reads and the cursor: true while SDL's video
+// system is up (SDL calls are only made then).
 bool VideoRunning();
+// Direct3DCreate9 and window creation, after HoldVideo failed: why.
 std::string VideoFailure();
-// True when SDL_VIDEODRIVER names a driver without a screen (offscreen,
-// dummy): nothing the user could see or answer can be shown.
+// Message boxes: true when SDL_VIDEODRIVER names a driver without a screen
+// (offscreen, dummy): nothing the user could see or answer can be shown.
 bool HeadlessVideo();

@@ -2,7 +2,6 @@
 // and the default handling of messages.
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "common/seam_state.h"
@@ -11,23 +10,19 @@
 #include "sdl/close_signals.h"
 #include "sdl/message_queue.h"
 #include "sdl/video_system.h"
+#include "sdl/window_class.h"
 #include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
+#include "sdl/window_registry.h"
 
 namespace {
-
-std::vector<WindowRecord*>& Registry() {
-  static auto* windows = new std::vector<WindowRecord*>;
-  return *windows;
-}
 
 HWND focusWindow = nullptr;
 
 void Unregister(WindowRecord* record) {
-  std::vector<WindowRecord*>& windows = Registry();
-  windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
-  SetWindowsExist(!windows.empty());
+  UnregisterWindow(record);
+  SetWindowsExist(!LiveWindows().empty());
   if (focusWindow == record) focusWindow = nullptr;
 }
 
@@ -36,37 +31,20 @@ HWND Refuse(const char* reason) {
   return nullptr;
 }
 
-}  // namespace
-
-WindowRecord* LiveWindow(HWND window) {
-  if (window == nullptr) return nullptr;
-  for (WindowRecord* record : Registry()) {
-    if (record == window) return record;
-  }
-  return nullptr;
-}
-
-WindowRecord* WindowOfSdlId(uint32_t id) {
-  for (WindowRecord* record : Registry()) {
-    if (record->sdlId == id) return record;
-  }
-  return nullptr;
-}
-
-const std::vector<WindowRecord*>& LiveWindows() { return Registry(); }
-
-HWND MainWindow() { return Registry().empty() ? nullptr : Registry().front(); }
-
+// At process exit: every remaining window goes without messages, as the
+// system takes the windows of an ending process.
 void DiscardAllWindows() {
-  for (WindowRecord* record : Registry()) {
+  for (WindowRecord* record : LiveWindows()) {
     TakeFrameOutOfSurface(*record);
     SDL_DestroyWindow(record->sdl);
     delete record;
   }
-  Registry().clear();
+  ForgetAllWindows();
   SetWindowsExist(false);
   focusWindow = nullptr;
 }
+
+}  // namespace
 
 HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int x,
                      int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
@@ -74,6 +52,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   const WindowClass* windowClass = FindWindowClass(className);
   if (windowClass == nullptr) return Refuse("the window class is not registered");
   if (width <= 0 || height <= 0) return Refuse("the size is not positive");
+  DiscardWindowsAtExitWith(DiscardAllWindows);
   if (!HoldVideo(true)) return Refuse(VideoFailure().c_str());
   // Each particle keeps its own screen pixel: the client area gets the whole
   // size, and the frame goes around it. The pop-up style has no frame.
@@ -87,7 +66,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   }
   auto* record = new WindowRecord{
       windowClass, sdl, SDL_GetWindowID(sdl), windowName ? windowName : "", style, {}};
-  Registry().push_back(record);
+  RegisterWindow(record);
   SetWindowsExist(true);
   return record;
 }

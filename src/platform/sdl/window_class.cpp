@@ -1,5 +1,6 @@
-// Window classes: registered once by name (compared without regard to case),
-// kept for the life of the process.
+// The registered window classes, as RegisterClassExA leaves them.
+#include "sdl/window_class.h"
+
 #include <strings.h>
 
 #include <vector>

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sdl/window_registry.h"
+
 namespace {
 
 // The window surface keeps red, green and blue where the back buffer has

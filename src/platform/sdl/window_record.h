@@ -1,10 +1,8 @@
-// The platform layer's records behind window handles, and the registry of
-// live windows. Handles are checked against the registry, so a handle of a
-// destroyed window is recognised as such instead of being followed.
+// The platform layer's records behind window handles and brushes, and the
+// window classes they are made from.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "common/event_translation.h"
 #include "platform/windows_types.h"
@@ -33,16 +31,3 @@ struct WindowRecord {
   // The back buffer whose pixels are the window surface's own, if any.
   IDirect3DSurface9* frameInSurface = nullptr;
 };
-
-const WindowClass* FindWindowClass(const char* name);
-
-// Null for a null handle and for one that is not a live window.
-WindowRecord* LiveWindow(HWND window);
-WindowRecord* WindowOfSdlId(uint32_t id);
-const std::vector<WindowRecord*>& LiveWindows();
-// The oldest live window: the one a close request from outside goes to.
-HWND MainWindow();
-
-// At process exit: every remaining window goes without messages, as the
-// system takes the windows of an ending process.
-void DiscardAllWindows();

@@ -1,0 +1,60 @@
+// The run loop's message calls: each first takes in what the window system
+// and the close signals have delivered, then reads the queue.
+#include <time.h>
+
+#include "platform/windows_services.h"
+#include "sdl/close_signals.h"
+#include "sdl/event_intake.h"
+#include "sdl/message_queue.h"
+#include "sdl/video_system.h"
+#include "sdl/window_record.h"
+#include "sdl/window_registry.h"
+
+namespace {
+
+// Waits are cut into slices so that a signal caught on another thread is
+// seen without anything to wake the waiting one.
+constexpr int WaitSliceMs = 200;
+
+void TakeInEverything() {
+  if (VideoRunning()) TakeInEvents();
+  if (TakeCloseRequest()) PostCloseOnce(MainWindow());
+}
+
+}  // namespace
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (message == nullptr) return FALSE;
+  TakeInEverything();
+  return TakeQueuedMessage(message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
+             ? TRUE
+             : FALSE;
+}
+
+BOOL WaitMessage() {
+  for (;;) {
+    TakeInEverything();
+    if (MessagesWaiting()) return TRUE;
+    if (VideoRunning()) {
+      WaitForEvents(WaitSliceMs);
+    } else {
+      const timespec slice{0, WaitSliceMs * 1000000L};
+      nanosleep(&slice, nullptr);
+    }
+  }
+}
+
+BOOL TranslateMessage(const MSG* message) {
+  // Character messages are not made: nothing in the program reads them.
+  if (message == nullptr) return FALSE;
+  const UINT kind = message->message;
+  return kind == WM_KEYDOWN || kind == WM_KEYUP || kind == WM_SYSKEYDOWN || kind == WM_SYSKEYUP;
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+  if (message == nullptr) return 0;
+  WindowRecord* record = LiveWindow(message->hwnd);
+  if (record == nullptr) return 0;
+  return record->windowClass->procedure(message->hwnd, message->message, message->wParam,
+                                        message->lParam);
+}

@@ -1,0 +1,45 @@
+// The live windows, in the order they were made.
+#include "sdl/window_registry.h"
+
+#include <algorithm>
+
+#include "sdl/window_record.h"
+
+namespace {
+
+// Never freed: the program's exit handler may destroy windows after static
+// destructors have run.
+std::vector<WindowRecord*>& Registry() {
+  static auto* windows = new std::vector<WindowRecord*>;
+  return *windows;
+}
+
+}  // namespace
+
+void RegisterWindow(WindowRecord* record) { Registry().push_back(record); }
+
+void UnregisterWindow(WindowRecord* record) {
+  std::vector<WindowRecord*>& windows = Registry();
+  windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
+}
+
+void ForgetAllWindows() { Registry().clear(); }
+
+WindowRecord* LiveWindow(HWND window) {
+  if (window == nullptr) return nullptr;
+  for (WindowRecord* record : Registry()) {
+    if (record == window) return record;
+  }
+  return nullptr;
+}
+
+WindowRecord* WindowOfSdlId(uint32_t id) {
+  for (WindowRecord* record : Registry()) {
+    if (record->sdlId == id) return record;
+  }
+  return nullptr;
+}
+
+const std::vector<WindowRecord*>& LiveWindows() { return Registry(); }
+
+HWND MainWindow() { return Registry().empty() ? nullptr : Registry().front(); }

@@ -1,0 +1,29 @@
+// The registry of live windows. Handles are checked against it, so a handle
+// of a destroyed window is recognised as such instead of being followed. It
+// calls nothing else, so that every other file may ask it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/windows_types.h"
+
+struct WindowRecord;
+
+// Window creation: `record` is live from now on.
+void RegisterWindow(WindowRecord* record);
+// Window destruction: `record` is no longer live; its handle is refused from now on.
+void UnregisterWindow(WindowRecord* record);
+// At process exit, once every record is freed: no window is live any more.
+void ForgetAllWindows();
+
+// Every call taking a handle: null for a null handle and for one that is not
+// a live window.
+WindowRecord* LiveWindow(HWND window);
+// Event intake and the presenter: the live window SDL knows by `id`, or null.
+WindowRecord* WindowOfSdlId(uint32_t id);
+// Activation and exit: the live windows, oldest first.
+const std::vector<WindowRecord*>& LiveWindows();
+// Close requests from outside (signals, SDL's quit event): the oldest live
+// window, or null.
+HWND MainWindow();
