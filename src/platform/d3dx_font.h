@@ -18,13 +18,12 @@ class ID3DXFont {
   // Exit: gives up one reference; the last one closes the font.
   ULONG Release();
 
+  // What lies behind the interface is the platform layer's own.
+  struct State;
+
  private:
-  friend HRESULT D3DXCreateFontA(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD,
-                                 DWORD, DWORD, const char*, ID3DXFont**);
   ID3DXFont() = default;
   ~ID3DXFont();
-  struct State;
-  ULONG references_ = 1;
   State* state_ = nullptr;
 };
 

@@ -97,39 +97,23 @@ class IDirect3DSurface9 {
   // Exit: gives up one reference; the last one frees the surface.
   ULONG Release();
 
-  // For the platform layer itself and tests: the surface's geometry and memory.
-  UINT Width() const { return width_; }
-  UINT Height() const { return height_; }
-  INT Pitch() const { return pitch_; }
-  D3DFORMAT Format() const { return format_; }
-  bool IsLocked() const { return locked_; }
-  uint32_t* Pixels() { return pixels_; }
-  const uint32_t* Pixels() const { return pixels_; }
-  // The presenter: the pixels, values kept, move to `place` (as many rows,
-  // as far apart), so that a window can show them without a copy; with null
-  // they move back into the surface's own memory.
-  void MovePixels(uint32_t* place);
+  // For tests and the platform layer itself: the surface's geometry and memory.
+  UINT Width() const;
+  UINT Height() const;
+  INT Pitch() const;
+  D3DFORMAT Format() const;
+  bool IsLocked() const;
+  uint32_t* Pixels();
+  const uint32_t* Pixels() const;
+
+  // What lies behind each interface is the platform layer's own: complete
+  // only inside it.
+  struct State;
 
  private:
-  friend HRESULT CreateMemorySurface(UINT, UINT, D3DFORMAT, INT, IDirect3DSurface9**);
-  friend class IDirect3DDevice9;
-  friend class IDirect3D9;
   IDirect3DSurface9() = default;
   ~IDirect3DSurface9();
-  // The device's own reference goes through here, so that the journal shows
-  // only the program's releases.
-  ULONG ReleaseHeld();
-
-  ULONG references_ = 1;
-  const char* journalName_ = nullptr;  // "back buffer" for a device's back buffer
-  bool lockable_ = true;
-  UINT width_ = 0;
-  UINT height_ = 0;
-  INT pitch_ = 0;
-  D3DFORMAT format_ = D3DFMT_UNKNOWN;
-  bool locked_ = false;
-  uint32_t* memory_ = nullptr;  // the surface's own, where the pixels live unless moved
-  uint32_t* pixels_ = nullptr;
+  State* state_ = nullptr;
 };
 
 // A memory surface of width x height pixels in D3DFMT_A8R8G8B8 or
@@ -158,16 +142,11 @@ class IDirect3DDevice9 {
   ULONG AddRef();
   ULONG Release();
 
+  struct State;
+
  private:
-  friend class IDirect3D9;
-  friend HRESULT D3DXCreateFontA(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD,
-                                 DWORD, DWORD, const char*, ID3DXFont**);
-  friend class ID3DXFont;
   IDirect3DDevice9() = default;
   ~IDirect3DDevice9();
-  ULONG ReleaseHeld();
-  struct State;
-  ULONG references_ = 1;
   State* state_ = nullptr;
 };
 
@@ -182,13 +161,12 @@ class IDirect3D9 {
   ULONG AddRef();
   ULONG Release();
 
+  struct State;
+
  private:
-  friend IDirect3D9* Direct3DCreate9(UINT);
-  friend class IDirect3DDevice9;
   IDirect3D9() = default;
   ~IDirect3D9();
-  ULONG ReleaseHeld();
-  ULONG references_ = 1;
+  State* state_ = nullptr;
 };
 
 // Graphics set-up: the Direct3D object, or null for another SDK version or

@@ -86,13 +86,13 @@ class IDirectInputDevice8A {
   ULONG AddRef();
   ULONG Release();
 
+  // What lies behind each interface is the platform layer's own: complete
+  // only inside it.
+  struct State;
+
  private:
-  friend class IDirectInput8A;
-  friend void UnacquireForegroundDevices();
   IDirectInputDevice8A() = default;
   ~IDirectInputDevice8A();
-  struct State;
-  ULONG references_ = 1;
   State* state_ = nullptr;
 };
 
@@ -105,13 +105,12 @@ class IDirectInput8A {
   ULONG AddRef();
   ULONG Release();
 
+  struct State;
+
  private:
-  friend HRESULT DirectInput8Create(HINSTANCE, DWORD, REFIID, void**, void*);
-  friend class IDirectInputDevice8A;
   IDirectInput8A() = default;
   ~IDirectInput8A();
-  ULONG ReleaseHeld();
-  ULONG references_ = 1;
+  State* state_ = nullptr;
 };
 
 // Input set-up: the input object for version 0x0800 and IID_IDirectInput8A in

@@ -1,10 +1,36 @@
 // Surfaces whose pixels live in ordinary memory: the device's back buffer and
 // the target of headless frame composition.
+#include "common/memory_surface.h"
+
 #include <cstring>
 #include <new>
 
 #include "common/seam_state.h"
-#include "platform/direct3d9.h"
+
+struct IDirect3DSurface9::State {
+  ULONG references = 1;
+  const char* journalName = nullptr;  // "back buffer" for a device's back buffer
+  bool lockable = true;
+  UINT width = 0;
+  UINT height = 0;
+  INT pitch = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  bool locked = false;
+  uint32_t* memory = nullptr;  // the surface's own, where the pixels live unless moved
+  uint32_t* pixels = nullptr;
+
+  static IDirect3DSurface9* Make(State* state) {
+    auto* made = new (std::nothrow) IDirect3DSurface9;
+    if (made != nullptr) made->state_ = state;
+    return made;
+  }
+  static State& Of(IDirect3DSurface9& surface) { return *surface.state_; }
+  static ULONG ReleaseHeld(IDirect3DSurface9& surface) {
+    const ULONG remaining = --surface.state_->references;
+    if (remaining == 0) delete &surface;
+    return remaining;
+  }
+};
 
 HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch,
                             IDirect3DSurface9** surface) {
@@ -21,57 +47,76 @@ HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch
   const uint64_t words = uint64_t{height} * static_cast<uint64_t>(pitch) / 4;
   auto* pixels = new (std::nothrow) uint32_t[words]();
   if (pixels == nullptr) return E_OUTOFMEMORY;
-  auto* created = new (std::nothrow) IDirect3DSurface9;
+  auto* state = new (std::nothrow) IDirect3DSurface9::State;
+  IDirect3DSurface9* created = state != nullptr ? IDirect3DSurface9::State::Make(state) : nullptr;
   if (created == nullptr) {
+    delete state;
     delete[] pixels;
     return E_OUTOFMEMORY;
   }
-  created->width_ = width;
-  created->height_ = height;
-  created->pitch_ = pitch;
-  created->format_ = format;
-  created->memory_ = pixels;
-  created->pixels_ = pixels;
+  state->width = width;
+  state->height = height;
+  state->pitch = pitch;
+  state->format = format;
+  state->memory = pixels;
+  state->pixels = pixels;
   *surface = created;
   return D3D_OK;
 }
 
-IDirect3DSurface9::~IDirect3DSurface9() { delete[] memory_; }
+IDirect3DSurface9::~IDirect3DSurface9() {
+  delete[] state_->memory;
+  delete state_;
+}
 
-void IDirect3DSurface9::MovePixels(uint32_t* place) {
-  if (place == nullptr) place = memory_;
-  if (place == pixels_) return;
-  std::memcpy(place, pixels_, std::size_t{height_} * static_cast<std::size_t>(pitch_));
-  pixels_ = place;
+void MakeBackBuffer(IDirect3DSurface9& surface, bool lockable) {
+  IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
+  state.journalName = "back buffer";
+  state.lockable = lockable;
+}
+
+ULONG ReleaseHeldSurface(IDirect3DSurface9& surface) {
+  return IDirect3DSurface9::State::ReleaseHeld(surface);
+}
+
+void MoveSurfacePixels(IDirect3DSurface9& surface, uint32_t* place) {
+  IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
+  if (place == nullptr) place = state.memory;
+  if (place == state.pixels) return;
+  std::memcpy(place, state.pixels,
+              std::size_t{state.height} * static_cast<std::size_t>(state.pitch));
+  state.pixels = place;
 }
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   // Only whole-surface locks for writing are offered, one at a time.
-  if (locked == nullptr || rect != nullptr || flags != 0 || locked_ || !lockable_) {
+  if (locked == nullptr || rect != nullptr || flags != 0 || state_->locked || !state_->lockable) {
     return D3DERR_INVALIDCALL;
   }
   if (SeamShouldFail(FailurePoint::LockRect)) return D3DERR_INVALIDCALL;
-  locked_ = true;
-  locked->Pitch = pitch_;
-  locked->pBits = pixels_;
+  state_->locked = true;
+  locked->Pitch = state_->pitch;
+  locked->pBits = state_->pixels;
   return D3D_OK;
 }
 
 HRESULT IDirect3DSurface9::UnlockRect() {
-  if (!locked_) return D3DERR_INVALIDCALL;
-  locked_ = false;
+  if (!state_->locked) return D3DERR_INVALIDCALL;
+  state_->locked = false;
   return D3D_OK;
 }
 
-ULONG IDirect3DSurface9::AddRef() { return ++references_; }
+ULONG IDirect3DSurface9::AddRef() { return ++state_->references; }
 
 ULONG IDirect3DSurface9::Release() {
-  if (journalName_ != nullptr) SeamRecord(std::string("Release ") + journalName_);
-  return ReleaseHeld();
+  if (state_->journalName != nullptr) SeamRecord(std::string("Release ") + state_->journalName);
+  return State::ReleaseHeld(*this);
 }
 
-ULONG IDirect3DSurface9::ReleaseHeld() {
-  const ULONG remaining = --references_;
-  if (remaining == 0) delete this;
-  return remaining;
-}
+UINT IDirect3DSurface9::Width() const { return state_->width; }
+UINT IDirect3DSurface9::Height() const { return state_->height; }
+INT IDirect3DSurface9::Pitch() const { return state_->pitch; }
+D3DFORMAT IDirect3DSurface9::Format() const { return state_->format; }
+bool IDirect3DSurface9::IsLocked() const { return state_->locked; }
+uint32_t* IDirect3DSurface9::Pixels() { return state_->pixels; }
+const uint32_t* IDirect3DSurface9::Pixels() const { return state_->pixels; }

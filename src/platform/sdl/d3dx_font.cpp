@@ -10,10 +10,18 @@
 #include <string>
 
 #include "common/seam_state.h"
+#include "sdl/direct3d_device.h"
 
 struct ID3DXFont::State {
   TTF_Font* font;
   IDirect3DDevice9* device;
+  ULONG references = 1;
+
+  static ID3DXFont* Make(State* state) {
+    auto* made = new (std::nothrow) ID3DXFont;
+    if (made != nullptr) made->state_ = state;
+    return made;
+  }
 };
 
 namespace {
@@ -97,16 +105,14 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight,
     TTF_Quit();
     return E_FAIL;
   }
-  auto* created = new (std::nothrow) ID3DXFont;
   auto* state = new (std::nothrow) ID3DXFont::State{opened, device};
-  if (created == nullptr || state == nullptr) {
-    delete created;
+  ID3DXFont* created = state != nullptr ? ID3DXFont::State::Make(state) : nullptr;
+  if (created == nullptr) {
     delete state;
     TTF_CloseFont(opened);
     TTF_Quit();
     return E_OUTOFMEMORY;
   }
-  created->state_ = state;
   device->AddRef();
   *font = created;
   return D3D_OK;
@@ -115,15 +121,15 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight,
 ID3DXFont::~ID3DXFont() {
   TTF_CloseFont(state_->font);
   TTF_Quit();
-  state_->device->ReleaseHeld();
+  LetGoDevice(*state_->device);
   delete state_;
 }
 
-ULONG ID3DXFont::AddRef() { return ++references_; }
+ULONG ID3DXFont::AddRef() { return ++state_->references; }
 
 ULONG ID3DXFont::Release() {
   SeamRecord("Release font");
-  const ULONG remaining = --references_;
+  const ULONG remaining = --state_->references;
   if (remaining == 0) delete this;
   return remaining;
 }

@@ -1,11 +1,34 @@
 // The Direct3D object. It holds the video system for as long as it or a
 // device made from it lives.
+#include "sdl/direct3d.h"
+
 #include <cstdio>
 #include <new>
 
 #include "common/seam_state.h"
-#include "platform/direct3d9.h"
 #include "sdl/video_system.h"
+
+struct IDirect3D9::State {
+  ULONG references = 1;
+
+  static IDirect3D9* Make() {
+    auto* made = new (std::nothrow) IDirect3D9;
+    auto* state = new (std::nothrow) State;
+    if (made == nullptr || state == nullptr) {
+      delete made;
+      delete state;
+      return nullptr;
+    }
+    made->state_ = state;
+    return made;
+  }
+  static State& Of(IDirect3D9& direct3D) { return *direct3D.state_; }
+  static ULONG ReleaseHeld(IDirect3D9& direct3D) {
+    const ULONG remaining = --direct3D.state_->references;
+    if (remaining == 0) delete &direct3D;
+    return remaining;
+  }
+};
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
@@ -14,22 +37,23 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     std::fprintf(stderr, "Cannot start the video system: %s\n", VideoFailure().c_str());
     return nullptr;
   }
-  auto* created = new (std::nothrow) IDirect3D9;
+  IDirect3D9* created = IDirect3D9::State::Make();
   if (created == nullptr) LetGoVideo(false);
   return created;
 }
 
-IDirect3D9::~IDirect3D9() { LetGoVideo(false); }
+IDirect3D9::~IDirect3D9() {
+  delete state_;
+  LetGoVideo(false);
+}
 
-ULONG IDirect3D9::AddRef() { return ++references_; }
+ULONG IDirect3D9::AddRef() { return ++state_->references; }
 
 ULONG IDirect3D9::Release() {
   SeamRecord("Release Direct3D");
-  return ReleaseHeld();
+  return State::ReleaseHeld(*this);
 }
 
-ULONG IDirect3D9::ReleaseHeld() {
-  const ULONG remaining = --references_;
-  if (remaining == 0) delete this;
-  return remaining;
-}
+void HoldDirect3D(IDirect3D9& direct3D) { ++IDirect3D9::State::Of(direct3D).references; }
+
+void LetGoDirect3D(IDirect3D9& direct3D) { IDirect3D9::State::ReleaseHeld(direct3D); }

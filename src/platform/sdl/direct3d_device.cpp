@@ -1,14 +1,17 @@
 // The device: one window, one back buffer in memory, an optional 16-bit
 // depth buffer. It holds the Direct3D object that made it and its back
 // buffer; releasing the last of them frees all three.
+#include "sdl/direct3d_device.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "common/device_parameters.h"
+#include "common/memory_surface.h"
 #include "common/seam_state.h"
-#include "platform/direct3d9.h"
+#include "sdl/direct3d.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
@@ -19,6 +22,18 @@ struct IDirect3DDevice9::State {
   IDirect3DSurface9* backBuffer;
   std::vector<uint16_t> depth;  // empty without a depth buffer
   bool fullScreen;
+  ULONG references = 1;
+
+  static IDirect3DDevice9* Make(State* state) {
+    auto* made = new (std::nothrow) IDirect3DDevice9;
+    if (made != nullptr) made->state_ = state;
+    return made;
+  }
+  static ULONG ReleaseHeld(IDirect3DDevice9& device) {
+    const ULONG remaining = --device.state_->references;
+    if (remaining == 0) delete &device;
+    return remaining;
+  }
 };
 
 HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
@@ -44,23 +59,20 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
   const HRESULT made =
       CreateMemorySurface(request.width, request.height, request.format, 0, &backBuffer);
   if (FAILED(made)) return made == E_OUTOFMEMORY ? D3DERR_OUTOFVIDEOMEMORY : made;
-  backBuffer->journalName_ = "back buffer";
-  backBuffer->lockable_ = request.lockable;
+  MakeBackBuffer(*backBuffer, request.lockable);
 
-  auto* created = new (std::nothrow) IDirect3DDevice9;
   auto* state =
       new (std::nothrow) IDirect3DDevice9::State{this, target, backBuffer, {}, request.fullScreen};
-  if (created == nullptr || state == nullptr) {
-    delete created;
+  IDirect3DDevice9* created = state != nullptr ? IDirect3DDevice9::State::Make(state) : nullptr;
+  if (created == nullptr) {
     delete state;
-    backBuffer->ReleaseHeld();
+    ReleaseHeldSurface(*backBuffer);
     return D3DERR_OUTOFVIDEOMEMORY;
   }
   if (request.depthBuffer) {
     state->depth.assign(std::size_t{request.width} * request.height, 0xFFFF);
   }
-  created->state_ = state;
-  ++references_;
+  HoldDirect3D(*this);
   if (request.fullScreen) SetFullScreen(*window, true);
   // As the original, the parameters show what the device was made with.
   parameters->BackBufferWidth = request.width;
@@ -78,8 +90,8 @@ IDirect3DDevice9::~IDirect3DDevice9() {
     if (window->frameInSurface == state_->backBuffer) TakeFrameOutOfSurface(*window);
     if (state_->fullScreen) SetFullScreen(*window, false);
   }
-  state_->backBuffer->ReleaseHeld();
-  state_->direct3D->ReleaseHeld();
+  ReleaseHeldSurface(*state_->backBuffer);
+  LetGoDirect3D(*state_->direct3D);
   delete state_;
 }
 
@@ -144,15 +156,11 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* destination, H
   return PresentSurface(*window, *state_->backBuffer);
 }
 
-ULONG IDirect3DDevice9::AddRef() { return ++references_; }
+ULONG IDirect3DDevice9::AddRef() { return ++state_->references; }
 
 ULONG IDirect3DDevice9::Release() {
   SeamRecord("Release device");
-  return ReleaseHeld();
+  return State::ReleaseHeld(*this);
 }
 
-ULONG IDirect3DDevice9::ReleaseHeld() {
-  const ULONG remaining = --references_;
-  if (remaining == 0) delete this;
-  return remaining;
-}
+void LetGoDevice(IDirect3DDevice9& device) { IDirect3DDevice9::State::ReleaseHeld(device); }

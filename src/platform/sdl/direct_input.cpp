@@ -18,6 +18,28 @@ const GUID GUID_SysMouse = {
 const DIDATAFORMAT c_dfDIKeyboard = {256};
 const DIDATAFORMAT c_dfDIMouse = {sizeof(DIMOUSESTATE)};
 
+struct IDirectInput8A::State {
+  ULONG references = 1;
+
+  static IDirectInput8A* Make() {
+    auto* made = new (std::nothrow) IDirectInput8A;
+    auto* state = new (std::nothrow) State;
+    if (made == nullptr || state == nullptr) {
+      delete made;
+      delete state;
+      return nullptr;
+    }
+    made->state_ = state;
+    return made;
+  }
+  static State& Of(IDirectInput8A& directInput) { return *directInput.state_; }
+  static ULONG ReleaseHeld(IDirectInput8A& directInput) {
+    const ULONG remaining = --directInput.state_->references;
+    if (remaining == 0) delete &directInput;
+    return remaining;
+  }
+};
+
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId, void** created,
@@ -28,23 +50,25 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
   if (version != DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
   if (!SameGuid(interfaceId, IID_IDirectInput8A)) return E_NOINTERFACE;
   if (SeamShouldFail(FailurePoint::DirectInput8Create)) return DIERR_DEVICENOTREG;
-  auto* object = new (std::nothrow) IDirectInput8A;
+  IDirectInput8A* object = IDirectInput8A::State::Make();
   if (object == nullptr) return E_OUTOFMEMORY;
   *created = object;
   return DI_OK;
 }
 
-IDirectInput8A::~IDirectInput8A() = default;
+IDirectInput8A::~IDirectInput8A() { delete state_; }
 
-ULONG IDirectInput8A::AddRef() { return ++references_; }
+ULONG IDirectInput8A::AddRef() { return ++state_->references; }
 
 ULONG IDirectInput8A::Release() {
   SeamRecord("Release DirectInput");
-  return ReleaseHeld();
+  return State::ReleaseHeld(*this);
 }
 
-ULONG IDirectInput8A::ReleaseHeld() {
-  const ULONG remaining = --references_;
-  if (remaining == 0) delete this;
-  return remaining;
+void HoldDirectInput(IDirectInput8A& directInput) {
+  ++IDirectInput8A::State::Of(directInput).references;
+}
+
+void LetGoDirectInput(IDirectInput8A& directInput) {
+  IDirectInput8A::State::ReleaseHeld(directInput);
 }

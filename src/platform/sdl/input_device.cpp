@@ -51,6 +51,13 @@ struct IDirectInputDevice8A::State {
   bool foreground = false;  // without a cooperative level: background
   bool acquired = false;
   uint32_t focusLossesAtAcquire = 0;
+  ULONG references = 1;
+
+  static IDirectInputDevice8A* Make(State* state) {
+    auto* made = new (std::nothrow) IDirectInputDevice8A;
+    if (made != nullptr) made->state_ = state;
+    return made;
+  }
   // A foreground device's acquisition ends when the focus leaves its window.
   bool Acquired() const {
     return acquired && (!foreground || focusLossesAtAcquire == FocusLosses());
@@ -70,21 +77,20 @@ HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** crea
     return DIERR_DEVICENOTREG;
   }
   if (SeamShouldFail(PointsOf(kind).create)) return DIERR_DEVICENOTREG;
-  auto* made = new (std::nothrow) IDirectInputDevice8A;
   auto* state = new (std::nothrow) IDirectInputDevice8A::State{kind, this};
-  if (made == nullptr || state == nullptr) {
-    delete made;
+  IDirectInputDevice8A* made =
+      state != nullptr ? IDirectInputDevice8A::State::Make(state) : nullptr;
+  if (made == nullptr) {
     delete state;
     return E_OUTOFMEMORY;
   }
-  made->state_ = state;
-  ++references_;
+  HoldDirectInput(*this);
   *created = made;
   return DI_OK;
 }
 
 IDirectInputDevice8A::~IDirectInputDevice8A() {
-  state_->directInput->ReleaseHeld();
+  LetGoDirectInput(*state_->directInput);
   delete state_;
 }
 
@@ -160,11 +166,11 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data) {
   return DI_OK;
 }
 
-ULONG IDirectInputDevice8A::AddRef() { return ++references_; }
+ULONG IDirectInputDevice8A::AddRef() { return ++state_->references; }
 
 ULONG IDirectInputDevice8A::Release() {
   SeamRecord(std::string("Release ") + PointsOf(state_->kind).name);
-  const ULONG remaining = --references_;
+  const ULONG remaining = --state_->references;
   if (remaining == 0) delete this;
   return remaining;
 }

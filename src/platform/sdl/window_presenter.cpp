@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/memory_surface.h"
 #include "sdl/window_registry.h"
 
 namespace {
@@ -95,7 +96,7 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
   if (CanHold(*target, surface)) {
     if (window.frameInSurface != &surface) {
       TakeFrameOutOfSurface(window);
-      surface.MovePixels(static_cast<uint32_t*>(target->pixels));
+      MoveSurfacePixels(surface, static_cast<uint32_t*>(target->pixels));
       window.frameInSurface = &surface;
     }
   } else {
@@ -115,7 +116,7 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
 
 void TakeFrameOutOfSurface(WindowRecord& window) {
   if (window.frameInSurface == nullptr) return;
-  window.frameInSurface->MovePixels(nullptr);
+  MoveSurfacePixels(*window.frameInSurface, nullptr);
   window.frameInSurface = nullptr;
 }
 

@@ -1,10 +1,10 @@
 // The failure points, the journal tests read and the cursor tests place. The state is allocated
 // once and never freed: the program releases its objects from an exit handler, which may run after
 // static destructors of this library would have.
+#include "common/seam_state.h"
+
 #include <array>
 #include <cstddef>
-
-#include "common/seam_state.h"
 
 namespace {
 
