@@ -8,9 +8,7 @@
 
 #include <SDL.h>
 
-#include <cstring>
-#include <vector>
-
+#include "common/frame_copy.h"
 #include "common/memory_surface.h"
 #include "sdl/window_registry.h"
 
@@ -34,30 +32,8 @@ bool CanHold(const SDL_Surface& target, const IDirect3DSurface9& surface) {
          !SDL_MUSTLOCK(&target);
 }
 
-void CopyRows(const IDirect3DSurface9& source, SDL_Surface& target) {
-  const auto* from = reinterpret_cast<const uint8_t*>(source.Pixels());
-  auto* to = static_cast<uint8_t*>(target.pixels);
-  const std::size_t rowBytes = std::size_t{source.Width()} * 4;
-  for (UINT row = 0; row < source.Height(); ++row) {
-    std::memcpy(to + std::size_t{row} * target.pitch, from + std::size_t{row} * source.Pitch(),
-                rowBytes);
-  }
-}
-
-void ScaleNearest(const IDirect3DSurface9& source, SDL_Surface& target) {
-  const auto width = static_cast<uint64_t>(target.w);
-  const auto height = static_cast<uint64_t>(target.h);
-  std::vector<uint32_t> columns(width);
-  for (uint64_t x = 0; x < width; ++x)
-    columns[x] = static_cast<uint32_t>(x * source.Width() / width);
-  const auto* from = reinterpret_cast<const uint8_t*>(source.Pixels());
-  for (uint64_t y = 0; y < height; ++y) {
-    const auto* sourceRow = reinterpret_cast<const uint32_t*>(
-        from + (y * source.Height() / height) * static_cast<uint64_t>(source.Pitch()));
-    auto* targetRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) +
-                                                  y * static_cast<uint64_t>(target.pitch));
-    for (uint64_t x = 0; x < width; ++x) targetRow[x] = sourceRow[columns[x]];
-  }
+FrameTarget TargetOf(SDL_Surface& target) {
+  return {static_cast<uint8_t*>(target.pixels), target.w, target.h, target.pitch};
 }
 
 // Any other display format: SDL converts (and scales) on the way.
@@ -105,9 +81,9 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
     if (!SameLayout(*target)) {
       ConvertInto(surface, *target);
     } else if (SameSize(*target, surface)) {
-      CopyRows(surface, *target);
+      CopyRows(surface, TargetOf(*target));
     } else {
-      ScaleNearest(surface, *target);
+      ScaleNearest(surface, TargetOf(*target));
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   }
