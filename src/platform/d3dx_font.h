@@ -1,5 +1,15 @@
 // The text font of the device's utility library. The program only creates it
 // and releases it; nothing draws with it.
+//
+// What this layer offers (over fontconfig and SDL_ttf in platform/sdl/):
+//  [x] D3DXCreateFontA with face name, height, weight and italic
+//  [x] AddRef and Release
+// Where it differs from the original desktop, and why:
+//  - fontconfig picks the installed font for the face and weight, as the
+//    original's font mapper substitutes: "Arial" gets Liberation Sans, which
+//    has Arial's metrics; a missing style is synthesised (bold, italic).
+//  - Width, mip levels, character set, precision, quality and pitch are taken
+//    and ignored: nothing is drawn, so they change nothing visible.
 #pragma once
 
 #include "platform/direct3d9.h"

@@ -3,6 +3,30 @@
 // into. Results are HRESULTs (negative means failure). Interfaces are plain
 // classes with a reference count; Release gives up one reference and frees the
 // object with the last one.
+//
+// What this layer offers (the device over SDL2 in platform/sdl/, surfaces in
+// platform/common/):
+//  [x] Direct3DCreate9, CreateDevice on the default adapter's HAL device, with
+//      the presentation parameters checked as the original checks them
+//  [x] one back buffer (GetBackBuffer), Clear of target and 16-bit depth,
+//      Present of the whole back buffer into the whole client area
+//  [x] whole-surface LockRect/UnlockRect
+//  [x] CreateMemorySurface, this layer's own: a surface for composing frames
+//      without a window (tests, benchmarks, the snapshot tool)
+// Where it differs from the original desktop, and why:
+//  - The back buffer lives in memory and the device draws nothing itself: the
+//    program writes every pixel through LockRect.
+//  - Presenting goes through X11 shared memory and never waits for the
+//    vertical retrace. While the window's surface has the back buffer's size
+//    and pixel layout, the back buffer lives in that surface, so presenting
+//    copies nothing and the X server takes the frame from there; otherwise the
+//    back buffer is copied once, scaled by nearest pixel when the client area
+//    differs from it.
+//  - A 16-bit back buffer (D3DFMT_R5G6B5) is refused with D3DERR_NOTAVAILABLE:
+//    frames are written as 32-bit words and would overrun it.
+//  - There is no reference rasteriser: D3DDEVTYPE_REF and D3DDEVTYPE_SW give
+//    D3DERR_NOTAVAILABLE, as on a machine without one; multisampling likewise.
+//  - Full screen is a full-screen window at the desktop's own mode.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,20 @@
 // The input services the program calls: the input object and the system
 // keyboard and mouse devices, read on demand. Results are HRESULTs.
+//
+// What this layer offers (over SDL2 in platform/sdl/):
+//  [x] DirectInput8Create for version 0x0800, the system keyboard and mouse
+//  [x] the predefined formats c_dfDIKeyboard and c_dfDIMouse, checked
+//  [x] cooperative levels, checked as the original checks them
+//  [x] Acquire, Unacquire, Poll and GetDeviceState
+// Where it differs from the original desktop, and why:
+//  - Keyboard and mouse state comes from the application's own window events,
+//    not from the devices: keys and buttons are seen only while a window of
+//    the application has the focus, and count as released when it loses it.
+//  - Exclusive levels are accepted and take nothing from other applications;
+//    DISCL_NOWINKEY is accepted and changes nothing.
+//  - A foreground device loses its acquisition whenever the focus leaves a
+//    window of the application (reads then fail until Acquire succeeds again).
+//  - The wheel moves 120 per notch in lZ, as on the original.
 #pragma once
 
 #include "platform/windows_types.h"

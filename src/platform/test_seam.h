@@ -3,6 +3,18 @@
 // the platform (releases, unacquires, message boxes, debugger output). Only
 // code can reach it: nothing on the command line or in the environment turns
 // it on, and while no test arms it every call behaves normally.
+//
+// What this layer offers (journal and failure points in platform/common/,
+// the parts that reach windows and input in platform/sdl/):
+//  [x] a failure point for every platform call whose failure the program
+//      handles, failing until cleared or for the next n calls
+//  [x] the journal of releases, unacquires, message boxes and debugger output
+//  [x] message boxes captured into the journal only
+//  [x] messages and mouse movement as the window system would deliver them
+//      (headless drivers deliver no focus and no pointer)
+//  [x] a window's title
+// Where it differs from the original desktop: the original has no such seam;
+// it is this layer's own, for tests.
 #pragma once
 
 #include <string>

@@ -4,6 +4,37 @@
 // caller relies on. All calls are made on the one thread that created the
 // window; the window procedure is only ever called on that thread, from inside
 // these calls.
+//
+// What this layer offers (over SDL2 on X11, in platform/sdl/):
+//  [x] module handle, stock icon, cursor and black brush
+//  [x] window classes by name; windows: creation, show, paint of the class
+//      brush, destruction with WM_DESTROY
+//  [x] the thread's message queue: PeekMessageA, WaitMessage, TranslateMessage,
+//      DispatchMessageA, SendMessageA, PostQuitMessage, DefWindowProcA
+//      (WM_CLOSE, WM_SETTEXT, Alt+F4)
+//  [x] SetFocus, GetForegroundWindow, GetCursorPos, MessageBoxA,
+//      OutputDebugStringA, timeGetTime
+// Where it differs from the original desktop, and why:
+//  - A window's client area is the full size asked for (800 x 600 for the
+//    demo), so every particle keeps its own screen pixel; the original's frame
+//    ate into that size and the picture was scaled down.
+//  - Activation follows the focus: the application is active while one of its
+//    windows is shown, not minimised and focused. WM_ACTIVATEAPP arrives as a
+//    queued message, since X hands out the focus only after the window is
+//    shown.
+//  - ShowWindow waits a bounded time for the window manager to map the window
+//    and asks again, instead of hanging on a manager that missed the request.
+//  - Ctrl+C and SIGTERM become WM_CLOSE for the main window; WaitMessage waits
+//    in slices of 200 ms so that it sees them without anything to wake it.
+//  - When the X server goes away the program ends with a message on stderr
+//    and status 1 instead of hanging on the dead connection.
+//  - Error boxes are real modal SDL message boxes; without a display (or on a
+//    headless SDL driver) caption and text go to stderr.
+//  - OutputDebugStringA goes to SDL's log at debug priority
+//    (SDL_LOGGING=app=debug shows it).
+//  - TranslateMessage makes no WM_CHAR: nothing in the program reads it.
+//  - timeGetTime is the system's monotonic clock in milliseconds, cut to 32
+//    bits so that it wraps like the original's.
 #pragma once
 
 #include "platform/windows_types.h"

@@ -1,6 +1,18 @@
 // The basic types, records and constants of the desktop platform the program
 // was written for, defined here from the values the program relies on. Every
 // other platform header builds on these.
+//
+// What this layer offers:
+//  [x] the integer types, BOOL, HRESULT with FAILED/SUCCEEDED, the results used
+//  [x] handles (windows, module, icon, cursor, brush, menu) as opaque pointers
+//  [x] POINT, RECT, MSG, WNDCLASSEXA and WNDPROC
+//  [x] the window messages, virtual keys, styles and flags the program names
+// Where it differs from the original desktop, and why:
+//  - Handles point to the layer's own records (window handles are checked
+//    against the live windows, so a stale one is refused, not followed).
+//  - WPARAM, LPARAM and LRESULT are pointer-sized, as on the 64-bit desktop;
+//    WNDCLASSEXA is therefore larger than the 48 bytes the program was
+//    written for, and RegisterClassExA accepts both sizes in cbSize.
 #pragma once
 
 #include <cstdint>
