@@ -12,7 +12,8 @@ struct DeviceRequest {
   bool lockable;
 };
 
-// D3D_OK and `request` filled, or the failure the original gives. Width and
+// CreateDevice, before it makes anything: D3D_OK and `request` filled, or the
+// failure the original gives. Width and
 // height 0 in a window take the client area's size; D3DFMT_UNKNOWN in a
 // window takes the display's 32-bit format.
 HRESULT CheckDeviceRequest(UINT adapter, D3DDEVTYPE type, DWORD behaviorFlags,

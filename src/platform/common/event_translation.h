@@ -24,6 +24,8 @@ struct KeyMessage {
   int directInputKey;  // index in the 256-byte keyboard state, 0 when none
 };
 
+// Event intake, for every key event: the message the program receives (if
+// any) and the keyboard-state index the key sets or clears.
 KeyMessage TranslateKey(const KeyStroke& stroke);
 
 // What the window system says about a window's state; the application is
@@ -37,4 +39,6 @@ struct WindowActivity {
   bool Active() const { return shown && !minimized && focused; }
 };
 
+// Event intake, for every window event that bears on activation: the
+// window's state after `change`.
 WindowActivity ApplyWindowChange(WindowActivity activity, WindowChange change);

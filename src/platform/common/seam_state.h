@@ -7,13 +7,15 @@
 
 #include "platform/test_seam.h"
 
-// True when a test armed `point`; an armed call counts against `times`.
+// Every call with a failure point, before it does anything: true when a test
+// armed `point`; an armed call counts against `times`.
 bool SeamShouldFail(FailurePoint point);
 
-// Appends one line to the journal.
+// Releases, unacquires, message boxes and debugger output: appends one line
+// to the journal.
 void SeamRecord(std::string line);
 
-// True while tests take message boxes into the journal only.
+// MessageBoxA: true while tests take message boxes into the journal only.
 bool SeamMessageBoxesCaptured();
 
 // SeamMoveMouse: GetCursorPos reports `cursor` from now on, until SeamClear.

@@ -2,8 +2,9 @@
 // keyboard and mouse state, or a change of activation.
 #pragma once
 
-// Everything the window system has delivered so far, without waiting.
+// The message pump and device reads, while the video system runs: everything
+// the window system has delivered so far, without waiting.
 void TakeInEvents();
-// Sleeps until the window system delivers something or timeoutMs pass, then
-// takes in everything delivered.
+// WaitMessage, while the video system runs: sleeps until the window system
+// delivers something or timeoutMs pass, then takes in everything delivered.
 void WaitForEvents(int timeoutMs);
