@@ -156,6 +156,23 @@ TEST_F(DirectInput, BackgroundDevicesKeepReadingWithoutTheFocus) {
   EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
 }
 
+// A foreground device that lost its acquisition with the focus stays
+// unacquired when it is made a background device: only Acquire brings it back.
+TEST_F(DirectInput, LostAcquisitionStaysLostWhenTheLevelChanges) {
+  Configure();
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  ASSERT_EQ(keyboard->Acquire(), DI_OK);
+  SeamPostMessage(window, WM_ACTIVATEAPP, FALSE, 0);
+  ASSERT_EQ(keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK)
+      << "no longer acquired, so the level may change";
+  BYTE keys[256];
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DIERR_NOTACQUIRED);
+  EXPECT_EQ(keyboard->Poll(), DIERR_NOTACQUIRED);
+  EXPECT_EQ(keyboard->Unacquire(), DI_NOEFFECT);
+  ASSERT_EQ(keyboard->Acquire(), DI_OK);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+}
+
 TEST_F(DirectInput, SeamFailsAcquireAndReads) {
   Configure();
   SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);

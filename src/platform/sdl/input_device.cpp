@@ -58,9 +58,12 @@ struct IDirectInputDevice8A::State {
     if (made != nullptr) made->state_ = state;
     return made;
   }
-  // A foreground device's acquisition ends when the focus leaves its window.
-  bool Acquired() const {
-    return acquired && (!foreground || focusLossesAtAcquire == FocusLosses());
+  // A foreground device's acquisition ends when the focus leaves a window of
+  // the application; once ended it stays ended, whatever the cooperative
+  // level becomes, until Acquire.
+  bool Acquired() {
+    if (acquired && foreground && focusLossesAtAcquire != FocusLosses()) acquired = false;
+    return acquired;
   }
 };
 
