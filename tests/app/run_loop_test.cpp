@@ -11,7 +11,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "child_process.h"
+#include "program_child.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
 #include "sim/particle_field.h"

@@ -9,7 +9,7 @@
 
 #include "app/application.h"
 #include "app/win_main.h"
-#include "child_process.h"
+#include "program_child.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
 #include "render/render_frame.h"

@@ -220,7 +220,7 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   // A message box appears over the window and goes with Return, pressed
   // once the box has the focus (before, the key would go to the window).
   // xdotool does not find SDL's box by its name; wmctrl does.
-  const pid_t dismisser = StartProgram(
+  ChildProcess dismisser = ChildProcess::Start(
       {"sh", "-c",
        "pressed=; for i in $(seq 200); do "
        "if wmctrl -l | grep -q ' Error !$'; then wmctrl -a 'Error !'; "
@@ -232,9 +232,8 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
         MessageBoxA(window, "Error couldnt create Device.\n", "Error !", MB_OK | MB_ICONERROR),
         IDOK);
   }
-  const int dismissed = WaitProgram(dismisser, 10000);
-  if (dismissed == -2) kill(dismisser, SIGKILL);
-  EXPECT_EQ(dismissed, 0) << "the box appeared, Return was pressed on it and it went";
+  EXPECT_EQ(dismisser.Wait(10000).ExitCode(), 0)
+      << "the box appeared, Return was pressed on it and it went";
   EXPECT_EQ(SeamJournal().back(), "MessageBox Error !: Error couldnt create Device.\n");
 }
 

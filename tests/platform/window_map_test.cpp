@@ -4,8 +4,6 @@
 // that never comes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,8 +39,8 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
   int requests[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe2(requests, O_NONBLOCK), 0);
-  const pid_t manager = fork();
-  if (manager == 0) RunForgetfulManager(ready[1], requests[1]);
+  ChildProcess manager =
+      ChildProcess::Fork([&]() -> int { RunForgetfulManager(ready[1], requests[1]); });
   close(ready[1]);
   close(requests[1]);
   char byte = 0;
@@ -71,8 +69,6 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
 
   DestroyWindow(window);
   close(requests[0]);
-  kill(manager, SIGKILL);
-  waitpid(manager, nullptr, 0);
 }
 
 }  // namespace
