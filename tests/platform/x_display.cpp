@@ -17,7 +17,11 @@ std::string XDisplay::AwaitWindowManager() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
   while (RunProgram({"wmctrl", "-m"}, 2000) != 0) {
-    if (!manager->Running()) return "openbox ended before it named itself on the root window";
+    if (!manager->Running()) {
+      const ChildEnd end = manager->Wait(0);
+      return "openbox ended (exit code " + std::to_string(end.ExitCode()) + ", signal " +
+             std::to_string(end.Signal()) + ") before it named itself on the root window";
+    }
     if (late()) return "openbox did not name itself on the root window (wmctrl -m) within 30 s";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
