@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "deadline.h"
+#include "device_setup.h"
 #include "forgetful_window_manager.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
@@ -50,11 +51,7 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
   }
   close(ready[0]);
 
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.lpszClassName = "MISSED_MAP_TEST";
-  RegisterClassExA(&windowClass);
+  RegisterWindowClass("MISSED_MAP_TEST", Procedure);
   const HWND window = CreateWindowExA(0, "MISSED_MAP_TEST", "MISSED_MAP_TEST", WS_SYSMENU, 0, 0, 64,
                                       48, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
