@@ -48,7 +48,7 @@ std::string XDisplay::AwaitWindowManager() {
   }
 }
 
-bool XDisplay::Start(bool withWindowManager) {
+bool XDisplay::TryStart(bool withWindowManager) {
   int displayPipe[2];
   if (pipe(displayPipe) != 0) return failure = "pipe", false;
   ChildStreams serverStreams;
@@ -64,6 +64,10 @@ bool XDisplay::Start(bool withWindowManager) {
   number = number.substr(0, number.find('\n'));
   if (number.empty()) return failure = "Xvfb did not report a display within 10 s", false;
   setenv("DISPLAY", (":" + number).c_str(), 1);
+  for (int attempt = 0; RunProgram({"xdpyinfo"}, 5000) != 0; ++attempt) {
+    if (attempt == 50) return failure = "the X server on :" + number + " did not answer", false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   if (!withWindowManager) return true;
   managerErrors = std::tmpfile();
   ChildStreams managerStreams;
@@ -77,6 +81,25 @@ bool XDisplay::Start(bool withWindowManager) {
       failure += std::string("\nopenbox: ") + line;
   }
   return failure.empty();
+}
+
+bool XDisplay::Start(bool withWindowManager) {
+  // On a busy machine the server now and then reports a display that
+  // openbox then fails to open (its message says so): start over, twice at
+  // most, and give every reason when all three fail.
+  std::string reasons;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (TryStart(withWindowManager)) return true;
+    reasons += (reasons.empty() ? "" : "\n") + failure;
+    if (manager) manager->Stop();
+    if (server) server->Stop();
+    if (managerErrors) std::fclose(managerErrors);
+    manager.reset();
+    server.reset();
+    managerErrors = nullptr;
+  }
+  failure = reasons;
+  return false;
 }
 
 XDisplay::~XDisplay() {

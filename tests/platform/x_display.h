@@ -20,6 +20,7 @@ class XDisplay {
   std::string failure;
 
  private:
+  bool TryStart(bool withWindowManager);
   std::string AwaitWindowManager();
 
   std::optional<ChildProcess> server;

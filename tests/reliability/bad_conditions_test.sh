@@ -96,18 +96,29 @@ close_demo() {
 # The error box: a real dialog on a display, shown before start-up goes on
 # or ends. It is dismissed as a user would. (xdotool's search does not see
 # SDL's box; the window manager's list does.)
-error_box() { timeout 5 wmctrl -l | awk '$4 == "Error" && $5 == "!" && NF == 5 { print $1 }'; }
+# The error box's window, if the window manager lists one; fails when the
+# list cannot be read.
+error_box() {
+  local windows
+  windows=$(timeout 5 wmctrl -l 2>/dev/null) || return 1
+  awk '$4 == "Error" && $5 == "!" && NF == 5 { print $1 }' <<<"$windows"
+}
 box_shown() { [ -n "$(error_box)" ]; }
+box_gone() {
+  local box
+  box=$(error_box) && [ -z "$box" ]
+}
 box_focused() { [ "$(timeout 5 xdotool getactivewindow getwindowname 2>/dev/null)" = "Error !" ]; }
 # Return goes to the box once it has the focus; before, it would go to the
 # demo's window.
 press_return_on_box() {
   local box
-  box=$(error_box)
+  box=$(error_box) || return 1
   [ -n "$box" ] || return 0
   timeout 5 wmctrl -i -a "$box" 2>/dev/null
   box_focused && timeout 5 xdotool key Return
-  [ -z "$(error_box)" ]
+  sleep 0.2
+  box_gone
 }
 dismiss_error_box() {
   x_wait 15 "an error box" box_shown || fail "no error box appeared"

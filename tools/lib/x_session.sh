@@ -108,25 +108,25 @@ x_probe_managed() {
 }
 
 x_wm_named() { timeout 5 wmctrl -m >/dev/null 2>&1; }
+x_server_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
 
-x_session_start() {
-  local with_wm='' geometry=1024x768x24
-  if [ "${1:-}" = --wm ]; then
-    with_wm=1
-    shift
-  fi
-  [ -n "${1:-}" ] && geometry=$1
-  x_session_dir=$(mktemp -d)
+# One try at the session; x_session_start makes up to three, since on a busy
+# machine the server now and then reports a display that openbox then fails
+# to open (both logs say so when it happens).
+x_session_try() {
+  local with_wm=$1 geometry=$2
   Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$x_session_dir/display" \
-    2>"$x_session_dir/xvfb.log" &
+    2>>"$x_session_dir/xvfb.log" &
   x_session_server=$!
   x_wait 10 "Xvfb to report its display" test -s "$x_session_dir/display" || return 1
   export DISPLAY=":$(head -n 1 "$x_session_dir/display")"
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+  x_wait 10 "the X server on $DISPLAY to answer" x_server_answers || return 1
   [ -n "$with_wm" ] || return 0
-  openbox --sm-disable >"$x_session_dir/wm.log" 2>&1 &
+  openbox --sm-disable >>"$x_session_dir/wm.log" 2>&1 &
   x_session_wm=$!
-  x_wait 30 "openbox to name itself on the root window" x_wm_named || return 1
+  x_wait 30 "openbox to name itself on the root window" x_wm_up || return 1
+  x_ended "$x_session_wm" && return 1
   x_probe_title="probe $$"
   xmessage -title "$x_probe_title" probe >/dev/null 2>&1 &
   local probe=$!
@@ -135,6 +135,31 @@ x_session_start() {
   local managed=$?
   x_stop "$probe"
   return $managed
+}
+
+# Named, or ended: an openbox that ended is not waited for.
+x_wm_up() { x_wm_named || x_ended "$x_session_wm"; }
+
+x_session_start() {
+  local with_wm='' geometry=1024x768x24 try
+  if [ "${1:-}" = --wm ]; then
+    with_wm=1
+    shift
+  fi
+  [ -n "${1:-}" ] && geometry=$1
+  x_session_dir=$(mktemp -d)
+  for try in 1 2 3; do
+    if x_session_try "$with_wm" "$geometry"; then
+      [ -z "$with_wm" ] || ! x_ended "$x_session_wm" && return 0
+      echo "x_session: openbox ended on $DISPLAY (try $try)" >&2
+    else
+      echo "x_session: the session on ${DISPLAY:-no display} did not come up (try $try)" >&2
+    fi
+    x_stop "${x_session_wm:-}"
+    x_stop "${x_session_server:-}"
+    rm -f "$x_session_dir/display"
+  done
+  return 1
 }
 
 # The X server killed at once, as when it crashes; the manager goes too.
