@@ -28,6 +28,7 @@
 #include "device/graphics_context.h"
 #include "platform/direct3d9.h"
 #include "platform/windows_services.h"
+#include "program_device.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
 #include "sim/millisecond_clock.h"
@@ -185,70 +186,6 @@ void RenderFrameIntoMemory(benchmark::State& state) {
   Record("RenderFrame", level, frameMilliseconds);
 }
 
-// A window and a device set up as the program sets up its own, on the video
-// driver `driver`; frameWriter draws into its back buffer.
-struct WindowFrame {
-  HWND window = nullptr;
-  GraphicsContext graphics;
-  SurfaceWriter writer;
-
-  explicit WindowFrame(const char* driver) {
-    setenv("SDL_VIDEODRIVER", driver, 1);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "MOTEFIELD_BENCH";
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "MOTEFIELD_BENCH", "motefield-bench", WS_SYSMENU | WS_MINIMIZEBOX,
-                             0, 0, kFieldWidth, kFieldHeight, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
-    if (window == nullptr) return;
-    ShowWindow(window, SW_SHOW);
-    graphics.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    if (graphics.direct3D == nullptr) return;
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kFieldWidth;
-    parameters.BackBufferHeight = kFieldHeight;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
-    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (FAILED(graphics.direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
-                                               &graphics.device)) ||
-        FAILED(
-            graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &graphics.backBuffer))) {
-      return;
-    }
-    writer.graphics = &graphics;
-    frameWriter = &writer;
-  }
-  ~WindowFrame() {
-    frameWriter = nullptr;
-    graphics.ReleaseGraphics();
-    if (window != nullptr) DestroyWindow(window);
-    Pump();
-  }
-  bool Ready() const { return graphics.backBuffer != nullptr; }
-
-  // What the run loop does between frames: every waiting message handled.
-  void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
-  void Clear() {
-    graphics.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kOpaqueBlack, 1.0f, 0);
-  }
-  void Present() { graphics.device->Present(nullptr, nullptr, nullptr, nullptr); }
-};
-
 enum Driver { kOffscreen, kXvfb };
 const char* const kDriverNames[] = {"offscreen", "x11"};
 const char* const kDriverTitles[] = {"offscreen", "Xvfb"};
@@ -256,7 +193,7 @@ const char* const kDriverTitles[] = {"offscreen", "Xvfb"};
 void WholeFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const auto driver = static_cast<Driver>(state.range(1));
-  WindowFrame device(kDriverNames[driver]);
+  ProgramDevice device(kDriverNames[driver]);
   if (!device.Ready()) {
     state.SkipWithError("no window and device on this video driver");
     return;
@@ -284,7 +221,7 @@ void WholeFrame(benchmark::State& state) {
 void PresentOnly(benchmark::State& state) {
   const auto driver = static_cast<Driver>(state.range(0));
   const bool newFrame = state.range(1) != 0;
-  WindowFrame device(kDriverNames[driver]);
+  ProgramDevice device(kDriverNames[driver]);
   if (!device.Ready()) {
     state.SkipWithError("no window and device on this video driver");
     return;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sim/field_fixture.h"
+#include "field_fixture.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "child_process.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
+#include "program_child.h"
 #include "sim/particle_field.h"
 
 namespace {

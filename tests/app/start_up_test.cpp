@@ -9,17 +9,18 @@
 
 #include "app/application.h"
 #include "app/win_main.h"
-#include "child_process.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
+#include "program_child.h"
 #include "render/render_frame.h"
 #include "sim/particle_field.h"
+#include "window_title.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-const char* const kTitle = "Motefield press 1-5 keys to change level";
+const char* const kTitle = kWindowTitle;
 
 std::string Box(const std::string& text) { return "MessageBox Error !: " + text; }
 

@@ -7,15 +7,13 @@ set -uo pipefail
 
 program=$1
 snapshot=$2
-title='Motefield press 1-5 keys to change level'
+source "$(dirname "$0")/../../tools/lib/x_session.sh"
+title=$motefield_title
 frame_bytes=$((800 * 600 * 3))
 
 work=$(mktemp -d)
-pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  wait 2>/dev/null
+  x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,56 +21,34 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
+  x_session_logs
   exit 1
 }
 
-# until_true SECONDS COMMAND...: retries the command every 0.1 s.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
-
-# The X server picks a free display itself and says which.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-until_true 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-until_true 10 wmctrl -m >/dev/null 2>&1 || fail "no window manager"
+x_session_start --wm || fail "no X server with a window manager"
 
 # start_program [ARGUMENTS...]: runs the program in the background, as from a
 # terminal.
 start_program() {
   env --default-signal=INT "$program" "$@" 2>"$work/stderr" &
   program_pid=$!
-  pids+=("$program_pid")
-  window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
-  [ -n "$window" ] || fail "no window titled '$title'"
-}
-
-# An exited child stays a zombie until it is waited for.
-program_ended() {
-  local state
-  state=$(awk '{print $3}' "/proc/$program_pid/stat" 2>/dev/null) || return 0
-  [ -z "$state" ] || [ "$state" = Z ]
+  x_track "$program_pid"
+  window=$(x_wait_window 15 --name "^$title\$") || fail "no window titled '$title'"
 }
 
 # wait_exit SECONDS: the program's exit code, or fails when it keeps running.
 wait_exit() {
-  until_true "$1" program_ended || fail "the program did not exit"
-  wait "$program_pid"
+  x_wait_exit "$1" "$program_pid" || fail "the program did not exit"
+  return "$x_exit_status"
 }
 
 grab() { import -window "$window" -depth 8 "rgb:$work/$1.rgb" 2>/dev/null; }
 same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
 grab_equals() { grab now && same now "$1"; }
+grab_differs() { grab now && ! same now "$1"; }
+# Two grabs 0.2 s apart are the same (the first is kept as NAME) or differ.
+stands_still() { grab "$1" && sleep 0.2 && grab_equals "$1"; }
+moves() { grab "$1" && sleep 0.2 && grab_differs "$1"; }
 
 # reference NAME STEPS...: a frame of the snapshot tool, as raw RGB.
 reference() {
@@ -81,8 +57,6 @@ reference() {
   "$snapshot" --clock even --out "$work/$name.ppm" "$@" || fail "snapshot $*"
   tail -c "$frame_bytes" "$work/$name.ppm" >"$work/$name.rgb"
 }
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
 
 reference seeded frames:1
 
@@ -94,17 +68,13 @@ geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{prin
 xdotool windowactivate --sync "$window" 2>/dev/null
 
 # The first frame is the seeded field, byte for byte.
-until_true 10 grab_equals seeded || fail "the window does not show the seeded frame"
+x_wait 10 "the seeded frame" grab_equals seeded || fail "the window does not show the seeded frame"
 echo "ok: window with its title shows the seeded frame"
 
 # 4 lets the field fall one row per frame, 9 stops it: the picture is the
 # seeded one moved down by as many rows as frames were made, and stays.
 xdotool key --delay 150 4 9
-sleep 0.3
-grab fallen
-sleep 0.3
-grab still
-same fallen still || fail "the picture still moves after 9"
+x_wait 10 "the picture to stand still" stands_still fallen || fail "the picture still moves after 9"
 first=$(cmp "$work/fallen.rgb" <(head -c "$frame_bytes" /dev/zero) | awk '{print $5}' | tr -d ,)
 [ -n "$first" ] || fail "the picture is black after 4 and 9"
 rows=$(((first - 1) / 2400))
@@ -114,35 +84,27 @@ same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved
 echo "ok: 4 then 9 moved the field down $rows rows and stopped it"
 
 xdotool key Return
-until_true 5 grab_equals seeded || fail "Enter did not bring back the seeded frame"
+x_wait 10 "the seeded frame" grab_equals seeded || fail "Enter did not bring back the seeded frame"
 echo "ok: Enter brings back the seeded frame"
 
 # Another window takes the focus: frames stop, and no processor time is
 # used; with the focus back they resume.
 xdotool key 1
 xmessage -geometry +860+660 other &
-pids+=($!)
-other=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -n 1)
-[ -n "$other" ] || fail "no second window"
+x_track $!
+other=$(x_wait_window 15 --name '^xmessage$') || fail "no second window"
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.2
-grab moving1
-sleep 0.2
-grab moving2
-same moving1 moving2 && fail "level 0 does not move the field"
+x_wait 10 "the field to move" moves moving || fail "level 0 does not move the field"
 xdotool windowactivate --sync "$other" 2>/dev/null
-sleep 0.5
-grab inactive1
-ticks=$(cpu_ticks)
+x_wait 10 "the picture to stand still" stands_still inactive1 || fail "frames go on without the focus"
+ticks=$(x_cpu_ticks "$program_pid")
 sleep 1
 grab inactive2
-used=$(($(cpu_ticks) - ticks))
+used=$(($(x_cpu_ticks "$program_pid") - ticks))
 same inactive1 inactive2 || fail "frames go on without the focus"
 [ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.3
-grab active
-same inactive2 active && fail "frames do not resume with the focus back"
+x_wait 10 "a new frame" grab_differs inactive2 || fail "frames do not resume with the focus back"
 echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
 
 # Closing the window ends the program with 0.

@@ -23,6 +23,7 @@
 #include "platform/windows_services.h"
 #include "render/render_frame.h"
 #include "sim/particle_field.h"
+#include "window_title.h"
 
 namespace {
 
@@ -214,8 +215,7 @@ void WatchedFrame(void* context) {
 void SetUpProgram() {
   application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, WatchingProcedure, nullptr);
   if (!application.InitGraphics(0, 32)) Finding("the program could not start headless");
-  SendMessageA(application.mainWindow, WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>("Motefield press 1-5 keys to change level"));
+  SendMessageA(application.mainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kWindowTitle));
 }
 
 // What the process exit would release, then every field back to its state

@@ -2,6 +2,7 @@
 // driver.
 #include <gtest/gtest.h>
 
+#include "device_setup.h"
 #include "headless_window.h"
 #include "platform/d3dx_font.h"
 #include "platform/direct3d9.h"
@@ -9,19 +10,7 @@
 namespace {
 
 D3DPRESENT_PARAMETERS ProgramParameters(HWND window) {
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = 64;
-  parameters.BackBufferHeight = 48;
-  parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-  parameters.hDeviceWindow = window;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D16;
-  parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  return parameters;
+  return ProgramPresentParameters(window, 64, 48);
 }
 
 class Direct3D : public HeadlessWindow {

@@ -3,14 +3,11 @@
 #include "forgetful_window_manager.h"
 
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <set>
 
 void RunForgetfulManager(int readyFd, int requestsFd) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) _exit(2);
   XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);

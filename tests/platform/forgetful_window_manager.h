@@ -3,7 +3,7 @@
 // later one: for the test of showing a window past such a manager.
 #pragma once
 
-// Runs in a child process (it dies with its parent): writes one byte to
+// Runs in a child process, for ever: writes one byte to
 // `readyFd` once it holds the root window, and one byte to `requestsFd` per
 // request to map that it gets.
 [[noreturn]] void RunForgetfulManager(int readyFd, int requestsFd);

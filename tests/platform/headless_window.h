@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "device_setup.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
 
@@ -33,13 +34,7 @@ class HeadlessWindow : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SeamClear();
     SeamCaptureMessageBoxes(true);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = RecordingProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "HEADLESS_TEST";
-    RegisterClassExA(&windowClass);
+    RegisterWindowClass("HEADLESS_TEST", RecordingProcedure);
     window = CreateWindowExA(0, "HEADLESS_TEST", "HEADLESS_TEST", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
                              64, 48, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);

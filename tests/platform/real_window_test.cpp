@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "deadline.h"
+#include "device_setup.h"
 #include "platform/direct3d9.h"
 #include "platform/direct_input8.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
+#include "window_title.h"
 #include "x_display.h"
 
 namespace {
@@ -107,12 +109,7 @@ class RealWindow : public ::testing::Test {
 };
 
 TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  windowClass.lpszClassName = "REAL_TEST";
-  RegisterClassExA(&windowClass);
+  RegisterWindowClass("REAL_TEST", Procedure);
   window = CreateWindowExA(0, "REAL_TEST", "REAL_TEST", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width,
                            Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
@@ -124,7 +121,7 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
   EXPECT_EQ(GetForegroundWindow(), window);
 
-  const char* title = "Motefield press 1-5 keys to change level";
+  const char* title = kWindowTitle;
   SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
   const std::string id = WindowIdOf(title);
   ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
@@ -169,16 +166,7 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   // A presented frame, read back from the X server.
   direct3D = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(direct3D, nullptr);
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = Width;
-  parameters.BackBufferHeight = Height;
-  parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-  parameters.hDeviceWindow = window;
-  parameters.Windowed = TRUE;
-  parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
   std::optional<Deadline> presenting(std::in_place, 15000,
                                      "the device to be made and a frame presented");
   ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
@@ -220,7 +208,7 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   // A message box appears over the window and goes with Return, pressed
   // once the box has the focus (before, the key would go to the window).
   // xdotool does not find SDL's box by its name; wmctrl does.
-  const pid_t dismisser = StartProgram(
+  ChildProcess dismisser = ChildProcess::Start(
       {"sh", "-c",
        "pressed=; for i in $(seq 200); do "
        "if wmctrl -l | grep -q ' Error !$'; then wmctrl -a 'Error !'; "
@@ -232,9 +220,8 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
         MessageBoxA(window, "Error couldnt create Device.\n", "Error !", MB_OK | MB_ICONERROR),
         IDOK);
   }
-  const int dismissed = WaitProgram(dismisser, 10000);
-  if (dismissed == -2) kill(dismisser, SIGKILL);
-  EXPECT_EQ(dismissed, 0) << "the box appeared, Return was pressed on it and it went";
+  EXPECT_EQ(dismisser.Wait(10000).ExitCode(), 0)
+      << "the box appeared, Return was pressed on it and it went";
   EXPECT_EQ(SeamJournal().back(), "MessageBox Error !: Error couldnt create Device.\n");
 }
 

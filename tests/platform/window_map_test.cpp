@@ -4,14 +4,13 @@
 // that never comes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "deadline.h"
+#include "device_setup.h"
 #include "forgetful_window_manager.h"
 #include "platform/test_seam.h"
 #include "platform/windows_services.h"
@@ -41,8 +40,8 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
   int requests[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe2(requests, O_NONBLOCK), 0);
-  const pid_t manager = fork();
-  if (manager == 0) RunForgetfulManager(ready[1], requests[1]);
+  ChildProcess manager =
+      ChildProcess::Fork([&]() -> int { RunForgetfulManager(ready[1], requests[1]); });
   close(ready[1]);
   close(requests[1]);
   char byte = 0;
@@ -52,11 +51,7 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
   }
   close(ready[0]);
 
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.lpszClassName = "MISSED_MAP_TEST";
-  RegisterClassExA(&windowClass);
+  RegisterWindowClass("MISSED_MAP_TEST", Procedure);
   const HWND window = CreateWindowExA(0, "MISSED_MAP_TEST", "MISSED_MAP_TEST", WS_SYSMENU, 0, 0, 64,
                                       48, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
@@ -71,8 +66,6 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
 
   DestroyWindow(window);
   close(requests[0]);
-  kill(manager, SIGKILL);
-  waitpid(manager, nullptr, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "headless_window.h"
 #include "platform/direct3d9.h"
+#include "window_title.h"
 
 namespace {
 
@@ -92,9 +93,8 @@ TEST_F(WindowMessages, OtherSystemKeysAndMessagesGiveZeroAndChangeNothing) {
 
 TEST_F(WindowMessages, SetTextReplacesTheTitle) {
   EXPECT_EQ(SeamWindowTitle(window), "HEADLESS_TEST");
-  SendMessageA(window, WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>("Motefield press 1-5 keys to change level"));
-  EXPECT_EQ(SeamWindowTitle(window), "Motefield press 1-5 keys to change level");
+  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kWindowTitle));
+  EXPECT_EQ(SeamWindowTitle(window), kWindowTitle);
 }
 
 TEST_F(WindowMessages, DestroyDropsTheWindowsQueuedMessagesButNotTheQuit) {

@@ -1,12 +1,13 @@
-// A private X server (Xvfb) with a window manager (openbox) for the test
-// that needs a real display, and running the X tools against it. Every
-// process started here dies with the test, however the test ends.
+// A private X server (Xvfb) with a window manager (openbox) for the tests
+// that need a real display. Every process started here dies with the test,
+// however the test ends.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdio>
+#include <optional>
 #include <string>
-#include <vector>
+
+#include "child_process.h"
 
 class XDisplay {
  public:
@@ -17,13 +18,13 @@ class XDisplay {
   ~XDisplay();
 
   std::string failure;
+
+ private:
+  bool TryStart(bool withWindowManager);
+  std::string AwaitWindowManager();
+
+  std::optional<ChildProcess> server;
+  std::optional<ChildProcess> manager;
+  // What the window manager says on stderr, for the reason it did not come up.
+  FILE* managerErrors = nullptr;
 };
-
-// Runs a program to its end (killed after timeoutMs) and gives its exit
-// status (-1 when it did not end normally) and what it wrote to stdout.
-int RunProgram(const std::vector<std::string>& arguments, int timeoutMs,
-               std::string* output = nullptr);
-
-// Starts a program in the background; WaitProgram collects its exit status.
-pid_t StartProgram(const std::vector<std::string>& arguments);
-int WaitProgram(pid_t pid, int timeoutMs);

@@ -13,24 +13,13 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$3:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
-title="Motefield press 1-5 keys to change level"
+source "$(dirname "$0")/../../tools/lib/x_session.sh"
+title=$motefield_title
 work=$(mktemp -d)
-xvfb_pid= wm_pid= program_pid=
+program_pid=
 
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-  kill "$pid" 2>/dev/null
-  for _ in $(seq 20); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-}
 cleanup() {
-  stop_pid "$program_pid"
-  stop_pid "$wm_pid"
-  stop_pid "$xvfb_pid"
+  x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,50 +30,21 @@ fail() {
     echo "--- program's stderr:" >&2
     head -c 4000 "$work/err" >&2
   fi
+  x_session_logs
   exit 1
 }
 
-# Starts Xvfb, and openbox with WITH_WM=1.
+# Starts Xvfb, and openbox with `wm`.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=:$(head -n 1 "$work/display")
-  if [ "${1:-}" = wm ]; then
-    openbox >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 0.5
-  fi
-}
-
-# Prints the first visible window whose name matches; bounded.
-find_window() {
-  local found
-  for _ in $(seq 100); do
-    found=$(timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && {
-      echo "$found"
-      return 0
-    }
-    sleep 0.1
-  done
-  return 1
+  local options=()
+  [ "${1:-}" = wm ] && options=(--wm)
+  x_session_start "${options[@]}" 1280x1024x24 || fail "no X server$([ -n "${1:-}" ] && echo " with a window manager")"
 }
 
 # Waits up to SECONDS for the program to end and sets `status`.
 await_exit() {
-  local tenths=$(($1 * 10))
-  for _ in $(seq "$tenths"); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program_pid" 2>/dev/null && fail "still running $1 s after $2"
-  wait "$program_pid"
-  status=$?
+  x_wait_exit "$1" "$program_pid" || fail "still running $1 s after $2"
+  status=$x_exit_status
   program_pid=
 }
 
@@ -102,22 +62,27 @@ expect_stderr() {
 launch() {
   env --default-signal=INT "$program" "$@" &
   program_pid=$!
+  x_track "$program_pid"
 }
 
-# While active and moving randomly, two pictures in a row must differ.
+picture() { timeout 5 import -window "$1" rgb:- 2>/dev/null | md5sum; }
+# Two pictures 0.3 s apart differ.
+pictures_differ() {
+  local first
+  first=$(picture "$1")
+  sleep 0.3
+  [ "$first" != "$(picture "$1")" ]
+}
+
+# While active and moving randomly, pictures in a row must differ.
 expect_frames() {
-  local window=$1 first second
   timeout 5 xdotool key 5
-  sleep 0.3
-  first=$(timeout 5 import -window "$window" rgb:- | md5sum)
-  sleep 0.3
-  second=$(timeout 5 import -window "$window" rgb:- | md5sum)
-  [ "$first" != "$second" ] || fail "the picture does not change while active"
+  x_wait 10 "a new frame" pictures_differ "$1" || fail "the picture does not change while active"
 }
 
 demo_window() {
   local window
-  window=$(find_window "^$title\$") || fail "the demo's window did not appear with its title"
+  window=$(x_wait_window 15 --name "^$title\$") || fail "the demo's window did not appear with its title"
   echo "$window"
 }
 
@@ -131,17 +96,33 @@ close_demo() {
 # The error box: a real dialog on a display, shown before start-up goes on
 # or ends. It is dismissed as a user would. (xdotool's search does not see
 # SDL's box; the window manager's list does.)
+# The error box's window, if the window manager lists one; fails when the
+# list cannot be read.
+error_box() {
+  local windows
+  windows=$(timeout 5 wmctrl -l 2>/dev/null) || return 1
+  awk '$4 == "Error" && $5 == "!" && NF == 5 { print $1 }' <<<"$windows"
+}
+box_shown() { [ -n "$(error_box)" ]; }
+box_gone() {
+  local box
+  box=$(error_box) && [ -z "$box" ]
+}
+box_focused() { [ "$(timeout 5 xdotool getactivewindow getwindowname 2>/dev/null)" = "Error !" ]; }
+# Return goes to the box once it has the focus; before, it would go to the
+# demo's window.
+press_return_on_box() {
+  local box
+  box=$(error_box) || return 1
+  [ -n "$box" ] || return 0
+  timeout 5 wmctrl -i -a "$box" 2>/dev/null
+  box_focused && timeout 5 xdotool key Return
+  sleep 0.2
+  box_gone
+}
 dismiss_error_box() {
-  local box=
-  for _ in $(seq 100); do
-    box=$(timeout 5 wmctrl -l | awk '$4 == "Error" && $5 == "!" && NF == 5 { print $1 }')
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "no error box appeared"
-  timeout 5 wmctrl -i -a "$box"
-  sleep 0.3
-  timeout 5 xdotool key Return
+  x_wait 15 "an error box" box_shown || fail "no error box appeared"
+  x_wait 15 "the error box to go with Return" press_return_on_box || fail "the error box stays"
 }
 
 case "$case_name" in
@@ -215,11 +196,7 @@ case "$case_name" in
     else
       expect_frames "$window"
     fi
-    kill -9 "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-    stop_pid "$wm_pid"
-    wm_pid=
+    x_session_lose_server
     await_exit 5 "the X server was killed"
     [ "$status" -ne 0 ] || fail "exit code 0 after losing the display"
     expect_stderr "display"
@@ -233,9 +210,9 @@ case "$case_name" in
     expect_frames "$window"
     timeout 5 xdotool windowminimize --sync "$window" || fail "could not minimise"
     sleep 0.5
-    ticks_before=$(awk '{ print $14 + $15 }' "/proc/$program_pid/stat")
+    ticks_before=$(x_cpu_ticks "$program_pid")
     sleep 2
-    ticks=$(($(awk '{ print $14 + $15 }' "/proc/$program_pid/stat") - ticks_before))
+    ticks=$(($(x_cpu_ticks "$program_pid") - ticks_before))
     # 2 % of a core over 2 s.
     [ $((ticks * 100)) -le $((2 * 2 * $(getconf CLK_TCK))) ] ||
       fail "$ticks clock ticks of processor time in 2 s while minimised"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "render/surface_fixture.h"
+#include "surface_fixture.h"
 
 namespace {
 

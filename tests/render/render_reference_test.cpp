@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/surface_fixture.h"
+#include "surface_fixture.h"
 
 namespace {
 

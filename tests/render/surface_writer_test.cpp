@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/surface_fixture.h"
+#include "surface_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/field_fixture.h"
+#include "field_fixture.h"
 
 namespace {
 

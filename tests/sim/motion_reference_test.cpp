@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "sim/field_fixture.h"
+#include "field_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "sim/field_fixture.h"
+#include "field_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "sim/field_fixture.h"
+#include "field_fixture.h"
 
 namespace {
 

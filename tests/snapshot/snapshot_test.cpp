@@ -1,7 +1,6 @@
 // Runs the built motefield-snapshot and looks at what it leaves behind.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "sim/field_fixture.h"
-
-extern char** environ;
+#include "child_process.h"
+#include "field_fixture.h"
 
 namespace {
 
@@ -51,33 +49,31 @@ class SnapshotTest : public FieldTest {
     FieldTest::TearDown();
   }
 
-  pid_t Start(const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (root / "stdout").string();
-    const std::string err = (root / "stderr").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ChildProcess Start(const std::vector<std::string>& arguments) {
+    const int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_TRUE(out >= 0 && err >= 0);
+    ChildStreams streams;
+    streams.output = out;
+    streams.error = err;
     std::vector<std::string> words{SNAPSHOT_BINARY};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned =
-        posix_spawn(&child, SNAPSHOT_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
+    ChildProcess child = ChildProcess::Start(words, streams);
+    close(out);
+    close(err);
     return child;
   }
 
-  Outcome Finish(pid_t child) {
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return {status, ReadText(root / "stdout"), ReadText(root / "stderr")};
+  Outcome Finish(ChildProcess& child) {
+    const ChildEnd end = child.Wait(300000);
+    EXPECT_FALSE(end.timedOut) << "motefield-snapshot did not end within 300 s";
+    return {end.status, ReadText(root / "stdout"), ReadText(root / "stderr")};
   }
 
-  Outcome Snapshot(const std::vector<std::string>& arguments) { return Finish(Start(arguments)); }
+  Outcome Snapshot(const std::vector<std::string>& arguments) {
+    ChildProcess child = Start(arguments);
+    return Finish(child);
+  }
 
   std::string Picture(const char* name) { return (pictures / name).string(); }
 
@@ -311,14 +307,14 @@ TEST_F(SnapshotTest, AnExistingPictureIsReplacedWhole) {
 TEST_F(SnapshotTest, AnInterruptedRunLeavesNoFileBehind) {
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE("signal " + std::to_string(signalNumber));
-    const pid_t child = Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"});
+    ChildProcess child = Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"});
     // Wait for the temporary file, so the run is under way.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (PictureNames().empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(PictureNames().size(), 1u);
-    kill(child, signalNumber);
+    child.Send(signalNumber);
     const Outcome run = Finish(child);
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signalNumber);
     EXPECT_TRUE(PictureNames().empty());

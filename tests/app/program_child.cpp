@@ -1,14 +1,10 @@
-#include "child_process.h"
+#include "program_child.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 
+#include "child_process.h"
 #include "platform/test_seam.h"
 
 namespace {
@@ -69,37 +65,18 @@ ChildOutcome RunInChild(const std::function<int()>& body) {
   ChildOutcome outcome{-1, {}, {}};
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return outcome;
-  const pid_t child = fork();
-  if (child == 0) {
+  ChildProcess child = ChildProcess::Fork([&] {
     close(pipeFds[0]);
     reportFd = pipeFds[1];
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SeamCaptureMessageBoxes(true);
-    std::exit(body());
-  }
+    return body();
+  });
   close(pipeFds[1]);
   std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool timedOut = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
-    pollfd readable{pipeFds[0], POLLIN, 0};
-    if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
+  const bool ended = ReadAll(pipeFds[0], 30000, &text);
   close(pipeFds[0]);
-  if (timedOut) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!timedOut && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+  outcome.exitCode = child.Wait(ended ? 5000 : 0).ExitCode();
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

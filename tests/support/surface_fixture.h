@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "device/graphics_context.h"
+#include "field_fixture.h"
 #include "platform/direct3d9.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
-#include "sim/field_fixture.h"
 
 inline constexpr uint32_t kMarker = 0x5A5A5A5Au;
 
