@@ -354,19 +354,23 @@ BENCHMARK(PresentOnly)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The most a RenderFrame of each level may cost, in floors.
+// The most a RenderFrame of each level may cost, in floors: close to the
+// floor where the frame is memory traffic, and level 4 no dearer than its
+// clock reads made it before.
 double RenderTarget(int level) {
   switch (level) {
     case 0:
-      return 4.5;
+      return 2.0;
     case 4:
-      return 30.0;
-    case 9:
-      return 3.0;
+      return 22.3;
     default:
-      return 2.5;
+      return 1.6;
   }
 }
+
+// The most a whole frame in the real window may cost, in floors; level 4
+// has no target of its own (its clock reads bound it, as in RenderFrame).
+double WindowFrameTarget(int level) { return level == 0 ? 2.6 : 2.2; }
 
 double MillisecondsOf(const std::string& work) {
   for (const Result& result : results) {
@@ -392,9 +396,13 @@ void PrintTable() {
     std::string target;
     if (result.work == "RenderFrame")
       target = TargetCell(ratio, RenderTarget(result.level), "floor");
-    if ((result.work == "Present, Xvfb" || result.work == "Present of a new frame, Xvfb") &&
-        frameCopy > 0.0) {
+    if (result.work == "frame, Xvfb" && result.level != 4)
+      target = TargetCell(ratio, WindowFrameTarget(result.level), "floor");
+    if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
+    }
+    if (result.work == "Present of a new frame, Xvfb" && frameCopy > 0.0) {
+      target = TargetCell(result.milliseconds / frameCopy, 2.5, "frame memcpy");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
