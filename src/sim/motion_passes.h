@@ -128,27 +128,32 @@ struct SwirlJumps {
   RememberedJump b[kSwirlCycle];
 };
 
-inline void Swirl(Particle& particle, const SwirlPlace& place, RememberedJump& a,
-                  RememberedJump& b) {
+inline void Swirl(Particle& particle, const SwirlPlace& place, RememberedJump& a, RememberedJump& b,
+                  RandomSequence& random) {
   Move(particle, place.pixelMoves);
   if (place.rotateA) {
     const Step jump = RotationStep(particle, a);
     Move(particle, {-jump.dx, jump.dy});
   }
-  if (place.recolour) particle.color = randomSequence.RandomColor();
+  if (place.recolour) particle.color = random.RandomColor();
   if (place.rotateB) {
     const Step jump = RotationStep(particle, b);
     Move(particle, {jump.dx, -jump.dy});
   }
 }
 
+// The pass draws from a copy of the random sequence that no store can reach,
+// so the visitor's stores into the frame do not make the compiler fetch the
+// sequence again after each one; the copy goes back at the end. The visitor
+// draws nothing.
 template <typename Visit>
 void SwirlPass(Particle* particles, Visit& visit) {
   SwirlJumps jumps;
-  Swirl(particles[0], kFirstSwirl, jumps.a[0], jumps.b[0]);
+  RandomSequence random = randomSequence;
+  Swirl(particles[0], kFirstSwirl, jumps.a[0], jumps.b[0], random);
   visit(particles[0]);
   for (int32_t index = 1; index < kSwirlCycle; ++index) {
-    Swirl(particles[index], kSwirl.places[index], jumps.a[index], jumps.b[index]);
+    Swirl(particles[index], kSwirl.places[index], jumps.a[index], jumps.b[index], random);
     visit(particles[index]);
   }
   // 480,000 is a multiple of 30, so the rest is whole cycles; unrolled, each
@@ -157,10 +162,11 @@ void SwirlPass(Particle* particles, Visit& visit) {
 #pragma GCC unroll 30
     for (int32_t place = 0; place < kSwirlCycle; ++place) {
       Particle& particle = particles[start + place];
-      Swirl(particle, kSwirl.places[place], jumps.a[place], jumps.b[place]);
+      Swirl(particle, kSwirl.places[place], jumps.a[place], jumps.b[place], random);
       visit(particle);
     }
   }
+  randomSequence = random;
 }
 
 // Levels 1 and 2: one-pixel steps chosen by a counter of period 4 that
