@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,8 @@ std::vector<Result> results;
 
 const char* const kFloor = "floor: copy particles, fill frame";
 const char* const kFrameCopy = "memcpy of the frame (1.92 MB)";
+const char* const kReadStoreBound = "bare: read, store down columns";
+const char* const kMoveStoreBound = "bare: read+write, store down columns";
 
 // The median frame of one piece of work; work timed a second time (the
 // floor) keeps its place in the table.
@@ -155,6 +158,35 @@ void FrameCopy(benchmark::State& state) {
     });
   }
   Record(kFrameCopy, kStill, frameMilliseconds);
+}
+
+// The composition's own bound: bare loops over the seeded field (every
+// particle on its home pixel) that touch the particle array as a frame does
+// and store every particle's colour into the frame in array order, so that
+// consecutive stores go down a column, each into another cache line. The
+// first only reads the array (level 9's traffic), the second also writes
+// every particle back (levels 1 to 3). What a level costs above these is the
+// motion; what these cost above the floor is the store pattern.
+void StoreBound(benchmark::State& state) {
+  const bool writeBack = state.range(0) != 0;
+  MemoryFrame frame;
+  StartField(9);
+  uint32_t* const pixels = frame.Pixels();
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    frame.Clear();
+    TimeFrame(state, frameMilliseconds, [&] {
+      for (Particle& particle : particleField.particles) {
+        // Adding 0.0f keeps the value and still makes the write.
+        if (writeBack) particle.angle += 0.0f;
+        pixels[static_cast<ptrdiff_t>(particle.y) * kFieldWidth + particle.x] = particle.color;
+      }
+      benchmark::DoNotOptimize(pixels);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record(writeBack ? kMoveStoreBound : kReadStoreBound, kStill, frameMilliseconds);
 }
 
 void UpdateParticles(benchmark::State& state) {
@@ -332,6 +364,12 @@ void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameCopy)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreBound)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateParticles)
     ->Apply(Levels)
     ->Iterations(kFramesTimed)
