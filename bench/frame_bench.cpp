@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,8 @@ std::vector<Result> results;
 
 const char* const kFloor = "floor: copy particles, fill frame";
 const char* const kFrameCopy = "memcpy of the frame (1.92 MB)";
+const char* const kReadStoreBound = "bare: read, store down columns";
+const char* const kMoveStoreBound = "bare: read+write, store down columns";
 
 // The median frame of one piece of work; work timed a second time (the
 // floor) keeps its place in the table.
@@ -156,6 +159,35 @@ void FrameCopy(benchmark::State& state) {
     });
   }
   Record(kFrameCopy, kStill, frameMilliseconds);
+}
+
+// The composition's own bound: bare loops over the seeded field (every
+// particle on its home pixel) that touch the particle array as a frame does
+// and store every particle's colour into the frame in array order, so that
+// consecutive stores go down a column, each into another cache line. The
+// first only reads the array (level 9's traffic), the second also writes
+// every particle back (levels 1 to 3). What a level costs above these is the
+// motion; what these cost above the floor is the store pattern.
+void StoreBound(benchmark::State& state) {
+  const bool writeBack = state.range(0) != 0;
+  MemoryFrame frame;
+  StartField(9);
+  uint32_t* const pixels = frame.Pixels();
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    frame.Clear();
+    TimeFrame(state, frameMilliseconds, [&] {
+      for (Particle& particle : particleField.particles) {
+        // Adding 0.0f keeps the value and still makes the write.
+        if (writeBack) particle.angle += 0.0f;
+        pixels[static_cast<ptrdiff_t>(particle.y) * kFieldWidth + particle.x] = particle.color;
+      }
+      benchmark::DoNotOptimize(pixels);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record(writeBack ? kMoveStoreBound : kReadStoreBound, kStill, frameMilliseconds);
 }
 
 void UpdateParticles(benchmark::State& state) {
@@ -269,6 +301,12 @@ void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameCopy)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreBound)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateParticles)
     ->Apply(Levels)
     ->Iterations(kFramesTimed)
@@ -291,19 +329,23 @@ BENCHMARK(PresentOnly)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The most a RenderFrame of each level may cost, in floors.
+// The most a RenderFrame of each level may cost, in floors: close to the
+// floor where the frame is memory traffic, and level 4 no dearer than its
+// clock reads made it before.
 double RenderTarget(int level) {
   switch (level) {
     case 0:
-      return 4.5;
+      return 2.0;
     case 4:
-      return 30.0;
-    case 9:
-      return 3.0;
+      return 22.3;
     default:
-      return 2.5;
+      return 1.6;
   }
 }
+
+// The most a whole frame in the real window may cost, in floors; level 4
+// has no target of its own (its clock reads bound it, as in RenderFrame).
+double WindowFrameTarget(int level) { return level == 0 ? 2.6 : 2.2; }
 
 double MillisecondsOf(const std::string& work) {
   for (const Result& result : results) {
@@ -329,9 +371,13 @@ void PrintTable() {
     std::string target;
     if (result.work == "RenderFrame")
       target = TargetCell(ratio, RenderTarget(result.level), "floor");
-    if ((result.work == "Present, Xvfb" || result.work == "Present of a new frame, Xvfb") &&
-        frameCopy > 0.0) {
+    if (result.work == "frame, Xvfb" && result.level != 4)
+      target = TargetCell(ratio, WindowFrameTarget(result.level), "floor");
+    if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
+    }
+    if (result.work == "Present of a new frame, Xvfb" && frameCopy > 0.0) {
+      target = TargetCell(result.milliseconds / frameCopy, 2.5, "frame memcpy");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),

@@ -2,28 +2,28 @@
 
 #include <cstddef>
 
+#include "sim/motion_passes.h"
 #include "sim/particle_field.h"
 
 SurfaceWriter* frameWriter = nullptr;
 
 namespace {
 
-constexpr int32_t kScatteringLevel = 4;
-
 // 0 < value < limit, as one unsigned comparison.
 bool Inside(int32_t value, int32_t limit) {
   return static_cast<uint32_t>(value) - 1u < static_cast<uint32_t>(limit) - 1u;
 }
 
-// Every visible particle in array order, each through PutPixel, so the later
-// of two particles on one pixel shows.
-void DrawVisible(SurfaceWriter& writer) {
+// Moves every particle and stores each visible one through PutPixel right
+// after its move, in array order, so the later of two particles on one
+// pixel shows and the stores are those of moving first and drawing after.
+void MoveAndDrawVisible(SurfaceWriter& writer) {
   const int32_t pitch = writer.lockedRect.Pitch;
-  for (const Particle& particle : particleField.particles) {
+  motion::MoveVisiting(particleField, [&writer, pitch](const Particle& particle) {
     if (Inside(particle.x, kFieldWidth) && Inside(particle.y, kFieldHeight)) {
       writer.PutPixel(particle.x, particle.y, pitch, particle.color);
     }
-  }
+  });
 }
 
 // The same pixels without a branch per particle. Level 4's random jumps
@@ -47,13 +47,22 @@ void DrawVisibleWithoutBranches(SurfaceWriter& writer) {
 }  // namespace
 
 void RenderFrame(void* /*context*/) {
-  particleField.UpdateParticles();
   SurfaceWriter& writer = *frameWriter;
-  if (!writer.LockSurface()) return;
-  if (particleField.level == kScatteringLevel) {
+  if (particleField.level == motion::kScatteringLevel) {
+    // Level 4 reads the clock while it moves, so its motion comes before
+    // the lock, as a whole.
+    particleField.UpdateParticles();
+    if (!writer.LockSurface()) return;
     DrawVisibleWithoutBranches(writer);
-  } else {
-    DrawVisible(writer);
+    writer.UnlockSurface();
+    return;
   }
+  // The other levels call nothing outside the program while they move, so
+  // the move can wait for the lock and share its pass with the stores.
+  if (!writer.LockSurface()) {
+    particleField.UpdateParticles();
+    return;
+  }
+  MoveAndDrawVisible(writer);
   writer.UnlockSurface();
 }

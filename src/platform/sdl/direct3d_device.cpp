@@ -23,6 +23,10 @@ struct IDirect3DDevice9::State {
   std::vector<uint16_t> depth;  // empty without a depth buffer
   bool fullScreen;
   ULONG references = 1;
+  // The value every depth word holds, or -1 once a clear of some rectangles
+  // left them mixed. Nothing draws, so a clear of the whole buffer to the
+  // value it already holds (every frame's) has no depth to write.
+  int32_t uniformDepth = 0xFFFF;
 
   static IDirect3DDevice9* Make(State* state) {
     auto* made = new (std::nothrow) IDirect3DDevice9;
@@ -122,6 +126,8 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   const D3DRECT whole{0, 0, width, height};
   const uint16_t depth = static_cast<uint16_t>(std::lround(z * 65535.0f));
   const std::size_t wordsPerRow = static_cast<std::size_t>(target.Pitch()) / 4;
+  const bool depthHeld = count == 0 && state_->uniformDepth == depth;
+  const bool clearDepth = (flags & D3DCLEAR_ZBUFFER) != 0 && !depthHeld;
   for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
     const D3DRECT& rect = count == 0 ? whole : rects[i];
     const LONG left = std::clamp(rect.x1, LONG{0}, width);
@@ -133,12 +139,13 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
         uint32_t* row = target.Pixels() + static_cast<std::size_t>(y) * wordsPerRow;
         std::fill(row + left, row + right, color);
       }
-      if (flags & D3DCLEAR_ZBUFFER) {
+      if (clearDepth) {
         uint16_t* row = state_->depth.data() + static_cast<std::size_t>(y) * target.Width();
         std::fill(row + left, row + right, depth);
       }
     }
   }
+  if (clearDepth) state_->uniformDepth = count == 0 || state_->uniformDepth == depth ? depth : -1;
   return D3D_OK;
 }
 
