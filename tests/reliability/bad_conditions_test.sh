@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The real program started, and ended, under bad conditions: no display, a
 # video driver that does not exist, no usable font, stdout or stderr
-# closed, the X server killed under it, Ctrl+C and SIGTERM. Each case starts
+# closed, the X server killed under it, Ctrl+C and SIGTERM (also while an
+# error box is up), screens of 30 and 8 bits, no window manager, another
+# client destroying the window, an AltGr layout. Each case starts
 # and stops its own X server where it needs one, and is bounded in time. In
 # the sanitizer build a leak at exit changes the exit code, so every case
 # that checks the exit code also checks that the path is leak-free.
-#   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS
+#   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
 set -uo pipefail
 case_name=$1
 program=$2
+destroy_window=$4
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$3:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -34,11 +37,13 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb, and openbox with `wm`.
+# Starts Xvfb (of DEPTH bits per pixel, 24 by default), and openbox with
+# `wm`: start_display [wm|-] [DEPTH]
 start_display() {
   local options=()
   [ "${1:-}" = wm ] && options=(--wm)
-  x_session_start "${options[@]}" 1280x1024x24 || fail "no X server$([ -n "${1:-}" ] && echo " with a window manager")"
+  x_session_start "${options[@]}" "1280x1024x${2:-24}" ||
+    fail "no X server$([ "${1:-}" = wm ] && echo " with a window manager")"
 }
 
 # Waits up to SECONDS for the program to end and sets `status`.
@@ -124,6 +129,15 @@ dismiss_error_box() {
   x_wait 15 "an error box" box_shown || fail "no error box appeared"
   x_wait 15 "the error box to go with Return" press_return_on_box || fail "the error box stays"
 }
+
+# No error box may be left on the screen within SECONDS.
+expect_no_box() {
+  x_wait "$1" "the error box to go" box_gone || fail "an error box is still on the screen $1 s after $2"
+}
+
+focus_on() { [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# Waits up to 5 s for the X input focus to be on WINDOW (decimal id).
+await_focus() { x_wait 5 "the focus on window $1" focus_on "$1"; }
 
 case "$case_name" in
   no_display)
@@ -237,6 +251,179 @@ case "$case_name" in
     kill -s "$signal" "$program_pid"
     await_exit 5 "SIG$signal"
     expect_status 0
+    ;;
+
+  empty_video_driver)
+    # An empty SDL_VIDEODRIVER is no choice at all: still no silent run on
+    # a driver without a screen.
+    unset DISPLAY
+    export SDL_VIDEODRIVER=
+    launch 2>"$work/err"
+    await_exit 20 "start-up with SDL_VIDEODRIVER empty and no display"
+    expect_status 1
+    expect_stderr "Couldnt create window!."
+    expect_stderr "no display"
+    ;;
+
+  display_unreachable)
+    # A display nobody serves: the line after the fixed message names it and
+    # says why it could not be opened.
+    number=987
+    while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+    export DISPLAY=:$number
+    launch 2>"$work/err"
+    await_exit 20 "start-up with DISPLAY=:$number"
+    expect_status 1
+    reason=$(grep -A1 -F "Error !: Couldnt create window!." "$work/err" | sed -n 2p)
+    case "$reason" in
+      *"display :$number: "?*) ;;
+      *) fail "the line after the fixed message is '$reason', not the display :$number and why" ;;
+    esac
+    ;;
+
+  screen_30_bit)
+    # Ten bits per colour: each frame is converted on its way to the screen.
+    start_display wm 30
+    launch 2>"$work/err"
+    window=$(demo_window)
+    timeout 5 xdotool windowactivate --sync "$window"
+    sleep 0.5
+    colours=$(timeout 10 import -window "$window" -format %k info:)
+    [ "${colours:-0}" -gt 10000 ] || fail "the window shows ${colours:-no} colours, not the seeded field"
+    expect_frames "$window"
+    close_demo "$window"
+    ;;
+
+  screen_8_bit)
+    # Nothing converts frames for a screen of 256 colours: the window error,
+    # and why on stderr.
+    start_display wm 8
+    launch 2>"$work/err"
+    dismiss_error_box
+    await_exit 10 "the error box was dismissed"
+    expect_status 1
+    expect_stderr "8 bits"
+    ;;
+
+  box_signal_start_failure | box_signal_running | box_killed)
+    # SDL shows the box from a child process. A signal while it is up ends
+    # the program as without a box, and takes the box with it.
+    start_display wm
+    if [ "$case_name" = box_signal_start_failure ]; then
+      export SDL_VIDEODRIVER=no-such-driver
+    else
+      printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/fonts.conf"
+      export FONTCONFIG_FILE=$work/fonts.conf
+    fi
+    launch 2>"$work/err"
+    x_wait 15 "an error box" box_shown || fail "no error box appeared"
+    case "$case_name" in
+      box_signal_start_failure)
+        kill -s TERM "$program_pid"
+        await_exit 5 "SIGTERM while the error box was up"
+        expect_status 1
+        ;;
+      box_signal_running)
+        kill -s INT "$program_pid"
+        await_exit 5 "SIGINT while the error box was up"
+        expect_status 0
+        ;;
+      box_killed)
+        kill -s KILL "$program_pid"
+        await_exit 5 "SIGKILL while the error box was up"
+        ;;
+    esac
+    expect_no_box 5 "the program ended"
+    ;;
+
+  box_owner)
+    # A box shown during start-up, the window up: the window owns it.
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+    start_display wm
+    launch 2>"$work/err"
+    x_wait 15 "an error box" box_shown || fail "no error box appeared"
+    box=$(error_box)
+    window=$(x_wait_window 15 --name "^MOTE_FIELD\$") || fail "the window did not appear with the class name"
+    owner=$(timeout 5 xprop -id "$box" WM_TRANSIENT_FOR | awk '/window id/ { print $NF }')
+    [ -n "$owner" ] || fail "the error box has no owner"
+    [ $((owner)) -eq "$window" ] || fail "the error box belongs to $owner, not the window $window"
+    x_wait 15 "the error box to go with Return" press_return_on_box || fail "the error box stays"
+    window=$(demo_window)
+    close_demo "$window"
+    ;;
+
+  stderr_closed_pipe_display_lost)
+    # stderr a pipe nobody reads any more: the message cannot be written,
+    # and the exit code still tells what happened.
+    start_display wm
+    mkfifo "$work/pipe"
+    (exec 3<"$work/pipe") &
+    reader=$!
+    launch 2>"$work/pipe"
+    wait "$reader"
+    window=$(demo_window)
+    x_session_lose_server
+    await_exit 5 "the X server was killed"
+    [ "$status" -eq 1 ] || fail "exit code $status after losing the display, expected 1"
+    ;;
+
+  no_window_manager_click)
+    # Without a window manager a click on the window gives it the focus.
+    start_display
+    launch 2>"$work/err"
+    window=$(demo_window)
+    await_focus "$window" || fail "the shown window did not take the focus"
+    root=$(timeout 5 xwininfo -root | awk '/Window id/ { print $4 }')
+    timeout 5 xdotool windowfocus "$root"
+    await_focus $((root)) || fail "could not move the focus away"
+    timeout 5 xdotool mousemove --window "$window" 400 300 click 1
+    await_focus "$window" || fail "a click on the window did not give it the focus"
+    expect_frames "$window"
+    kill -s TERM "$program_pid"
+    await_exit 5 "SIGTERM"
+    expect_status 0
+    ;;
+
+  window_destroyed | window_destroyed_minimised)
+    # Another client destroys the window: the lost-window message, exit 1,
+    # whether the program was drawing into it or asleep.
+    start_display wm
+    launch 2>"$work/err"
+    window=$(demo_window)
+    if [ "$case_name" = window_destroyed_minimised ]; then
+      timeout 5 xdotool windowminimize --sync "$window" || fail "could not minimise"
+      sleep 0.5
+    else
+      # Drawing into it when it goes (the focus may still be on its way).
+      timeout 5 xdotool windowactivate --sync "$window"
+      expect_frames "$window"
+    fi
+    timeout 5 "$destroy_window" "$window" || fail "could not destroy the window"
+    await_exit 5 "its window was destroyed"
+    expect_status 1
+    expect_stderr "The window was destroyed by another program."
+    ! grep -q "X Error" "$work/err" || fail "a raw X error on stderr"
+    ;;
+
+  altgr_digit)
+    # Right Alt as Alt (us) leaves 5 a system key; as AltGr (de) it is
+    # Ctrl+Alt and 5 selects the level.
+    start_display wm
+    timeout 5 setxkbmap -layout us || fail "setxkbmap failed"
+    launch 2>"$work/err"
+    window=$(demo_window)
+    timeout 5 xdotool windowactivate --sync "$window"
+    sleep 0.3
+    timeout 5 xdotool keydown 108 key 14 keyup 108
+    sleep 0.3
+    ! pictures_differ "$window" || fail "right Alt+5 with right Alt as Alt started a motion"
+    timeout 5 setxkbmap -layout de || fail "setxkbmap failed"
+    sleep 0.3
+    timeout 5 xdotool keydown 108 key 14 keyup 108
+    sleep 0.3
+    x_wait 5 "a moving picture" pictures_differ "$window" || fail "AltGr+5 did not select level 4"
+    close_demo "$window"
     ;;
 
   *)

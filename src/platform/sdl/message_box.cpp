@@ -8,6 +8,7 @@
 
 #include "common/seam_state.h"
 #include "platform/windows_services.h"
+#include "sdl/failure_reason.h"
 #include "sdl/video_system.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
@@ -31,12 +32,15 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   // would wait for an answer from a screen nobody looks at.
   if (HeadlessVideo()) {
     WriteToStderr(caption, text);
+    TellFailureReason();
     return IDOK;
   }
   WindowRecord* record = LiveWindow(owner);
   const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  // A box that cannot be shown at all goes to stderr, followed by the reason.
   if (SDL_ShowSimpleMessageBox(flags, caption, text, record ? record->sdl : nullptr) != 0) {
     WriteToStderr(caption, text);
   }
+  TellFailureReason();
   return IDOK;
 }

@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,10 +88,29 @@ int OnDisplayLost(Display* /*display*/) {
 // A program started with stdin, stdout or stderr closed would get the display
 // connection on that descriptor, and a message meant for the terminal would
 // go into the X protocol stream. Closed ones are held by /dev/null instead.
+// A message written to a pipe nobody reads any more fails instead of ending
+// the program (the exit code still tells what happened).
 void HoldClosedStandardStreams() {
   for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) == -1) open("/dev/null", O_RDWR);
   }
+  signal(SIGPIPE, SIG_IGN);
+}
+
+// SDL tries every driver and keeps only the last one's complaint; the user
+// needs to know which X display failed and why. Xlib tells only that it
+// failed: the system call that failed on the way says why.
+std::string XDisplayFailure(const std::string& driverError) {
+  errno = 0;
+  Display* display = XOpenDisplay(nullptr);
+  const int reason = errno;
+  const std::string name = std::string("display ") + XDisplayName(nullptr) + ": ";
+  if (display != nullptr) {
+    XCloseDisplay(display);
+    return "cannot use " + name + driverError;
+  }
+  if (reason != 0 && reason != EAGAIN) return "cannot open " + name + std::strerror(reason);
+  return "cannot open " + name + "no X server or screen of that name can be reached";
 }
 
 bool StartVideo() {
@@ -104,17 +125,27 @@ bool StartVideo() {
       state.failure = std::string("cannot start video driver ") + named + ": " + SDL_GetError();
   } else {
     // SDL would fall back to a driver without a screen, and the program
-    // would run where nobody can see it: only real displays count here.
+    // would run where nobody can see it: only real displays count here. An
+    // empty SDL_VIDEODRIVER counts as unset, so the choice made here has to
+    // override it.
+    std::string x11Error;
     for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
       const char* driver = SDL_GetVideoDriver(i);
       if (IsHeadlessDriver(driver)) continue;
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
       started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      if (!started && std::strcmp(driver, "x11") == 0) x11Error = SDL_GetError();
     }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started) {
-      state.failure = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr
-                          ? "no display (DISPLAY is not set)"
-                          : std::string("cannot connect to the display: ") + SDL_GetError();
+      const char* display = std::getenv("DISPLAY");
+      if (display != nullptr && display[0] != '\0') {
+        state.failure = XDisplayFailure(x11Error);
+      } else if (std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        state.failure = "no display (DISPLAY is not set)";
+      } else {
+        state.failure = std::string("cannot connect to the display: ") + SDL_GetError();
+      }
     }
   }
   if (!started) {

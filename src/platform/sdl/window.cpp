@@ -2,12 +2,11 @@
 // and the default handling of messages.
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "common/seam_state.h"
 #include "platform/windows_services.h"
 #include "sdl/activation.h"
 #include "sdl/close_signals.h"
+#include "sdl/failure_reason.h"
 #include "sdl/message_queue.h"
 #include "sdl/video_system.h"
 #include "sdl/window_class.h"
@@ -27,7 +26,7 @@ void Unregister(WindowRecord* record) {
 }
 
 HWND Refuse(const char* reason) {
-  std::fprintf(stderr, "Cannot create window: %s\n", reason);
+  NoteFailureReason(reason);
   return nullptr;
 }
 
