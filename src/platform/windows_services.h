@@ -56,7 +56,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 
 // Main window: a hidden window of a registered class whose text is
 // windowName, at x, y, with a client area of width x height. Null when the
-// class is unknown or no window can be made; the reason goes to stderr.
+// class is unknown or no window can be made; the reason goes to stderr after
+// the next error box (the one reporting the failure), or at exit.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* parameter);
@@ -96,7 +97,9 @@ void PostQuitMessage(int exitCode);
 // becomes WM_CLOSE; everything else gives 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Error boxes: the main window while it has the focus, else null.
+// Error boxes: the window ShowWindow last showed, until the window system
+// reports the focus elsewhere; then the window with the focus, or null when
+// no window of the program has it.
 HWND GetForegroundWindow();
 
 // Error boxes: a modal box owned by owner, returning when the user closes it.

@@ -119,6 +119,22 @@ TEST_F(WindowMessages, ActivationMovesTheForegroundWindow) {
   EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>(FALSE));
 }
 
+// X gives the focus some time after the window is shown; a box shown
+// meanwhile (a start-up error) still has the window as its owner.
+TEST_F(WindowMessages, ShowingTheWindowBringsItToTheForeground) {
+  ShowWindow(window, SW_SHOW);
+  EXPECT_EQ(GetForegroundWindow(), window);
+  SeamPostMessage(window, WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(GetForegroundWindow(), nullptr) << "the focus went elsewhere";
+  ShowWindow(window, SW_SHOW);
+  DestroyWindow(window);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  window = CreateWindowExA(0, "HEADLESS_TEST", "again", WS_SYSMENU, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), nullptr) << "a new window is not in front before it is shown";
+}
+
 TEST_F(WindowMessages, DestroyingTheActiveWindowDeactivatesTheApplication) {
   HWND other = CreateWindowExA(0, "HEADLESS_TEST", "other", WS_SYSMENU, 0, 0, 10, 10, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -181,12 +197,19 @@ TEST_F(WindowMessages, TerminationSignalBecomesOneCloseForTheMainWindow) {
   EXPECT_EQ(taken[0].message, WM_CLOSE);
 }
 
+// The reason follows the error box that reports the failure, so that on
+// stderr it comes after the box's fixed text.
 TEST_F(WindowMessages, CreationFailsForAnUnknownClassAndWhenTheSeamSaysSo) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(CreateWindowExA(0, "NO_SUCH_CLASS", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr),
             nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("not registered"), std::string::npos);
+  SeamCaptureMessageBoxes(false);
+  MessageBoxA(nullptr, "Couldnt create window!.\n", "Error !", MB_OK | MB_ICONERROR);
+  SeamCaptureMessageBoxes(true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error !: Couldnt create window!.\n"
+            "Cannot create window: the window class is not registered\n");
   SeamFail(FailurePoint::CreateWindowExA, 1);
   EXPECT_EQ(CreateWindowExA(0, "HEADLESS_TEST", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr),
@@ -250,7 +273,12 @@ TEST(NoDisplay, WindowCreationFailsInsteadOfRunningUnseen) {
   EXPECT_EQ(CreateWindowExA(0, "NO_DISPLAY", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr),
             nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no display"), std::string::npos);
+  SeamCaptureMessageBoxes(false);
+  MessageBoxA(nullptr, "Couldnt create window!.\n", "Error !", MB_OK | MB_ICONERROR);
+  const std::string written = testing::internal::GetCapturedStderr();
+  const std::size_t text = written.find("Error !: Couldnt create window!.\n");
+  ASSERT_NE(text, std::string::npos) << written;
+  EXPECT_NE(written.find("Cannot create window: no display", text), std::string::npos) << written;
   EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
 }
 

@@ -8,13 +8,21 @@
 namespace {
 HWND activeWindow = nullptr;
 uint32_t focusLosses = 0;
+// X hands out the focus only some time after the window is shown; an error
+// box shown meanwhile still needs its owner.
+HWND foregroundWindow = nullptr;
 }  // namespace
 
 HWND ActiveWindow() { return LiveWindow(activeWindow) ? activeWindow : nullptr; }
 
+HWND ForegroundWindow() { return LiveWindow(foregroundWindow) ? foregroundWindow : nullptr; }
+
+void BringForward(HWND window) { foregroundWindow = window; }
+
 void MoveActivation(HWND window, bool announce) {
   const HWND previous = ActiveWindow();
   activeWindow = window;
+  foregroundWindow = window;
   if (previous == window) return;
   if (previous != nullptr) {
     ForgetHeldInput();

@@ -19,3 +19,8 @@ void MoveActivation(HWND window, bool announce);
 // the application; a device acquired before the latest loss has lost its
 // acquisition.
 uint32_t FocusLosses();
+// Error boxes and ShowWindow: the window in front, the one ShowWindow brought
+// forward until the window system reports the focus somewhere; then the
+// active window.
+HWND ForegroundWindow();
+void BringForward(HWND window);

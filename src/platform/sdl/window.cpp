@@ -41,12 +41,14 @@ void DiscardAllWindows() {
   ForgetAllWindows();
   SetWindowsExist(false);
   focusWindow = nullptr;
+  BringForward(nullptr);
 }
 
 }  // namespace
 
 HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int x,
                      int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
+  NoteFailureReason("");
   if (SeamShouldFail(FailurePoint::CreateWindowExA)) return nullptr;
   const WindowClass* windowClass = FindWindowClass(className);
   if (windowClass == nullptr) return Refuse("the window class is not registered");
@@ -80,6 +82,7 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
   SDL_ShowWindow(record->sdl);
+  BringForward(window);
   // The window manager activates on request; without one, the focus is
   // taken directly.
   SDL_RaiseWindow(record->sdl);
@@ -105,6 +108,7 @@ BOOL DestroyWindow(HWND window) {
   // The activation goes while the window is still known, so that no stale
   // focus is left behind for a later window at the same address.
   if (ActiveWindow() == window) MoveActivation(nullptr, true);
+  if (ForegroundWindow() == window) BringForward(nullptr);
   Unregister(record);
   DropMessagesFor(window);
   TakeFrameOutOfSurface(*record);
@@ -148,4 +152,4 @@ HWND SetFocus(HWND window) {
   return previous;
 }
 
-HWND GetForegroundWindow() { return ActiveWindow(); }
+HWND GetForegroundWindow() { return ForegroundWindow(); }
