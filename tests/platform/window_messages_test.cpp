@@ -197,6 +197,29 @@ TEST_F(WindowMessages, TerminationSignalBecomesOneCloseForTheMainWindow) {
   EXPECT_EQ(taken[0].message, WM_CLOSE);
 }
 
+// A flood of input cannot grow the queue without end or keep a close waiting
+// behind it: beyond 10,000 waiting messages posted ones are dropped, while a
+// close request and activation changes (sent, not posted, on the original)
+// still get in.
+TEST_F(WindowMessages, TheQueueHoldsTenThousandPostedMessagesAndACloseStillGetsIn) {
+  constexpr int kLimit = 10000;
+  for (int i = 0; i < kLimit + 500; ++i) SeamPostMessage(window, WM_KEYDOWN, '1', i);
+  SeamPostMessage(window, WM_ACTIVATEAPP, FALSE, 0);
+  kill(getpid(), SIGTERM);
+  const std::vector<MSG> taken = Drain();
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(kLimit) + 2);
+  for (int i = 0; i < kLimit; ++i) {
+    ASSERT_EQ(taken[i].message, static_cast<UINT>(WM_KEYDOWN));
+    ASSERT_EQ(taken[i].lParam, i) << "the first ones are kept, in order";
+  }
+  EXPECT_EQ(taken[kLimit].message, static_cast<UINT>(WM_ACTIVATEAPP));
+  EXPECT_EQ(taken[kLimit + 1].message, static_cast<UINT>(WM_CLOSE));
+  SeamPostMessage(window, WM_KEYDOWN, '2', 0);
+  const std::vector<MSG> after = Drain();
+  ASSERT_EQ(after.size(), 1u) << "once taken, the queue has room again";
+  EXPECT_EQ(after[0].wParam, static_cast<WPARAM>('2'));
+}
+
 // The reason follows the error box that reports the failure, so that on
 // stderr it comes after the box's fixed text.
 TEST_F(WindowMessages, CreationFailsForAnUnknownClassAndWhenTheSeamSaysSo) {

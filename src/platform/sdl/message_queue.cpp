@@ -8,6 +8,9 @@
 
 namespace {
 
+// The most posted messages that wait at once; input beyond it is dropped.
+constexpr std::size_t MaxPostedMessages = 10000;
+
 struct Queue {
   std::deque<MSG> messages;
   bool quitPending = false;
@@ -30,6 +33,11 @@ bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
 
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Queue& queue = TheQueue();
+  // As on the original, a full queue takes no more posted messages; a
+  // close request and activation changes, sent there rather than posted,
+  // always get in (there are never many of them).
+  const bool sent = message == WM_CLOSE || message == WM_ACTIVATEAPP;
+  if (!sent && queue.messages.size() >= MaxPostedMessages) return;
   queue.messages.push_back({window, message, wParam, lParam, timeGetTime(), queue.cursor});
 }
 
