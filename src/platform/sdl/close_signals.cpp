@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "sdl/message_box_child.h"
+
 namespace {
 
 std::atomic<bool> windowsExist{false};
@@ -19,6 +21,12 @@ struct Installed {
 Installed installed[] = {{SIGINT, false, {}}, {SIGTERM, false, {}}};
 
 void OnCloseSignal(int signal) {
+  // During an error box the signal takes the box down; start-up then ends
+  // (a failure) or goes on to the close request (a window exists).
+  if (TakeDownBox()) {
+    if (windowsExist.load()) closeRequested.store(true);
+    return;
+  }
   if (!windowsExist.load() || closeRequested.exchange(true)) {
     ::signal(signal, SIG_DFL);
     raise(signal);

@@ -1,6 +1,7 @@
 // Ctrl+C and SIGTERM become a close request for the main window. While a
-// request waits to be taken (a modal box is up, say), the next signal ends
-// the process as usual; so does one that arrives while no window exists.
+// request waits to be taken, the next signal ends the process as usual; so
+// does one that arrives while no window exists. While an error box is up,
+// the signal takes the box down first.
 #pragma once
 
 // The video system's start: SIGINT and SIGTERM are caught from now on, unless

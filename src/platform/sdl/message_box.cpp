@@ -8,7 +8,9 @@
 
 #include "common/seam_state.h"
 #include "platform/windows_services.h"
+#include "sdl/close_signals.h"
 #include "sdl/failure_reason.h"
+#include "sdl/message_box_child.h"
 #include "sdl/video_system.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
@@ -37,10 +39,15 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   }
   WindowRecord* record = LiveWindow(owner);
   const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  // A box that cannot be shown at all goes to stderr, followed by the reason.
-  if (SDL_ShowSimpleMessageBox(flags, caption, text, record ? record->sdl : nullptr) != 0) {
-    WriteToStderr(caption, text);
-  }
+  // Close signals reach the box also where the video system never started.
+  const bool ownSignals = !VideoRunning();
+  if (ownSignals) InstallCloseSignals();
+  BeginBoxChild();
+  const int shown = SDL_ShowSimpleMessageBox(flags, caption, text, record ? record->sdl : nullptr);
+  // A box taken down by a signal was shown; one that could not be shown at
+  // all goes to stderr, followed by the reason.
+  if (!EndBoxChild() && shown != 0) WriteToStderr(caption, text);
+  if (ownSignals) RemoveCloseSignals();
   TellFailureReason();
   return IDOK;
 }

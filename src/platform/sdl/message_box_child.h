@@ -1,0 +1,14 @@
+// SDL shows a message box from a forked child process and waits for it to
+// end. The child would inherit the program's close-signal handling and
+// outlive a killed program; here it tells the program its process id, dies
+// with the program, and a close signal while the box is up takes the box
+// down, after which the signal counts as it would without a box.
+#pragma once
+
+// Around SDL's message-box call.
+void BeginBoxChild();
+// True when a close signal took the box down.
+bool EndBoxChild();
+// From a signal handler: takes the box down when one is up, and says
+// whether one was.
+bool TakeDownBox();
