@@ -11,6 +11,7 @@
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
+#include "sdl/x11_events.h"
 
 namespace {
 
@@ -19,12 +20,15 @@ constexpr int32_t WheelStep = 120;
 
 void TakeKey(const SDL_KeyboardEvent& key) {
   const Uint16 modifiers = key.keysym.mod;
+  // Right Alt that the layout uses as AltGr is Ctrl+Alt, as on the original:
+  // a key pressed with it is an ordinary key, not a system key.
+  const bool altGr = (modifiers & KMOD_RALT) != 0 && RightAltIsAltGr();
   const KeyStroke stroke{static_cast<uint32_t>(key.keysym.scancode),
                          static_cast<uint32_t>(key.keysym.sym),
                          key.state == SDL_PRESSED,
                          key.repeat != 0,
                          (modifiers & KMOD_ALT) != 0,
-                         (modifiers & KMOD_CTRL) != 0,
+                         (modifiers & KMOD_CTRL) != 0 || altGr,
                          (modifiers & KMOD_SHIFT) != 0,
                          (modifiers & KMOD_NUM) != 0};
   const KeyMessage translated = TranslateKey(stroke);

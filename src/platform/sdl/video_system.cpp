@@ -14,6 +14,7 @@
 
 #include "sdl/close_signals.h"
 #include "sdl/window_presenter.h"
+#include "sdl/x11_events.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct VideoState {
   int windowHolders = 0;
   int otherHolders = 0;
   bool running = false;
+  bool onX11 = false;
   bool exiting = false;
   bool exitHandlerRegistered = false;
   std::string failure;
@@ -49,6 +51,8 @@ void StopVideo() {
   VideoState& state = State();
   state.running = false;
   RemoveCloseSignals();
+  if (state.onX11) StopWatchingX11Events();
+  state.onX11 = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -153,7 +157,11 @@ bool StartVideo() {
     return false;
   }
   state.running = true;
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
+  state.onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  if (state.onX11) {
+    XSetIOErrorHandler(OnDisplayLost);
+    WatchX11Events();
+  }
   InstallCloseSignals();
   FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {

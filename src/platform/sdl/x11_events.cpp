@@ -1,0 +1,98 @@
+#include "sdl/x11_events.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "sdl/window_record.h"
+#include "sdl/window_registry.h"
+
+namespace {
+
+bool rightAltIsAltGr = false;
+XErrorHandler previousErrorHandler = nullptr;
+
+Window XWindowOf(const WindowRecord& record) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(record.sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+bool IsProgramWindow(Window window) {
+  if (window == 0) return false;
+  for (const WindowRecord* record : LiveWindows()) {
+    if (XWindowOf(*record) == window) return true;
+  }
+  return false;
+}
+
+// Nothing of the program can go on without its window: exit handlers would
+// only meet more errors about it.
+[[noreturn]] void EndForLostWindow() {
+  static const char message[] = "The window was destroyed by another program.\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+  const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (aboutWindow && IsProgramWindow(error->resourceid)) EndForLostWindow();
+  return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+// Where no client owns the screen's window-manager selection, nobody moves
+// the focus on a click: the window takes it.
+void FocusOnClickWithoutManager(XButtonEvent& click) {
+  const std::string selection =
+      "WM_S" + std::to_string(XScreenNumberOfScreen(XDefaultScreenOfDisplay(click.display)));
+  const Atom manager = XInternAtom(click.display, selection.c_str(), False);
+  if (XGetSelectionOwner(click.display, manager) != None) return;
+  if (!IsProgramWindow(click.window)) return;
+  XRaiseWindow(click.display, click.window);
+  XSetInputFocus(click.display, click.window, RevertToParent, click.time);
+}
+
+// SDL's own events are kept; the X events handled here are not queued.
+int FilterEvent(void*, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+  XEvent& x = event->syswm.msg->msg.x11.event;
+  switch (x.type) {
+    case DestroyNotify:
+      if (IsProgramWindow(x.xdestroywindow.window)) EndForLostWindow();
+      break;
+    case KeyPress: {
+      const KeySym symbol = XLookupKeysym(&x.xkey, 0);
+      if (symbol == XK_ISO_Level3_Shift) rightAltIsAltGr = true;
+      if (symbol == XK_Alt_R) rightAltIsAltGr = false;
+      break;
+    }
+    case ButtonPress:
+      FocusOnClickWithoutManager(x.xbutton);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WatchX11Events() {
+  previousErrorHandler = XSetErrorHandler(OnXError);
+  SDL_SetEventFilter(FilterEvent, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void StopWatchingX11Events() {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+  SDL_SetEventFilter(nullptr, nullptr);
+  XSetErrorHandler(previousErrorHandler);
+  previousErrorHandler = nullptr;
+}
+
+bool RightAltIsAltGr() { return rightAltIsAltGr; }
