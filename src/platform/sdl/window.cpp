@@ -34,7 +34,7 @@ HWND Refuse(const char* reason) {
 // system takes the windows of an ending process.
 void DiscardAllWindows() {
   for (WindowRecord* record : LiveWindows()) {
-    TakeFrameOutOfSurface(*record);
+    DropFrames(*record);
     SDL_DestroyWindow(record->sdl);
     delete record;
   }
@@ -67,6 +67,13 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   }
   auto* record = new WindowRecord{
       windowClass, sdl, SDL_GetWindowID(sdl), windowName ? windowName : "", style, {}};
+  std::string why;
+  if (!PrepareFrames(*record, &why)) {
+    delete record;
+    SDL_DestroyWindow(sdl);
+    LetGoVideo(true);
+    return Refuse(why.c_str());
+  }
   RegisterWindow(record);
   SetWindowsExist(true);
   return record;
@@ -111,7 +118,7 @@ BOOL DestroyWindow(HWND window) {
   if (ForegroundWindow() == window) BringForward(nullptr);
   Unregister(record);
   DropMessagesFor(window);
-  TakeFrameOutOfSurface(*record);
+  DropFrames(*record);
   SDL_DestroyWindow(record->sdl);
   delete record;
   LetGoVideo(true);

@@ -8,9 +8,12 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "common/frame_copy.h"
 #include "common/memory_surface.h"
 #include "sdl/window_registry.h"
+#include "sdl/x11_frame.h"
 
 namespace {
 
@@ -65,8 +68,27 @@ int OnSizeChange(void*, SDL_Event* event) {
 
 }  // namespace
 
+bool PrepareFrames(WindowRecord& window, std::string* why) {
+  if (SDL_GetWindowSurface(window.sdl) != nullptr) return true;
+  // Other window systems are left to show what they can.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
+  window.x11Frame = MakeX11Frame(window.sdl, why);
+  return window.x11Frame != nullptr;
+}
+
+void DropFrames(WindowRecord& window) {
+  TakeFrameOutOfSurface(window);
+  FreeX11Frame(window.x11Frame);
+  window.x11Frame = nullptr;
+}
+
 HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
   if (!Visible(window)) return D3D_OK;
+  if (window.x11Frame != nullptr) {
+    PutX11Frame(*window.x11Frame, surface.Pixels(), surface.Pitch(),
+                static_cast<int>(surface.Width()), static_cast<int>(surface.Height()));
+    return D3D_OK;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return D3DERR_INVALIDCALL;
   if (CanHold(*target, surface)) {
@@ -100,6 +122,10 @@ void FollowWindowSurfaces() { SDL_AddEventWatch(OnSizeChange, nullptr); }
 
 void PaintClientArea(WindowRecord& window, uint32_t color) {
   TakeFrameOutOfSurface(window);
+  if (window.x11Frame != nullptr) {
+    PaintX11Frame(*window.x11Frame, color);
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return;
   const Uint32 mapped =
@@ -110,7 +136,12 @@ void PaintClientArea(WindowRecord& window, uint32_t color) {
 
 void RepaintClientArea(WindowRecord& window) {
   // Before anything was painted there is no surface, and SDL refuses.
-  if (Visible(window)) SDL_UpdateWindowSurface(window.sdl);
+  if (!Visible(window)) return;
+  if (window.x11Frame != nullptr) {
+    RepaintX11Frame(*window.x11Frame);
+  } else {
+    SDL_UpdateWindowSurface(window.sdl);
+  }
 }
 
 void SetFullScreen(WindowRecord& window, bool fullScreen) {

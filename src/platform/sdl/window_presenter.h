@@ -1,6 +1,8 @@
 // Showing pixels in a window's client area through the window surface.
 #pragma once
 
+#include <string>
+
 #include "platform/direct3d9.h"
 #include "sdl/window_record.h"
 
@@ -14,6 +16,12 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface);
 // the window surface is painted or goes: a back buffer living in it moves back
 // into its own memory, its pixels unchanged.
 void TakeFrameOutOfSurface(WindowRecord& window);
+// At creation: whether frames can be shown in the window, through SDL's
+// window surface or converted for the screen (a 30-bit one). False, with
+// the reason in `why`, on a screen no frame can be shown on (256 colours).
+bool PrepareFrames(WindowRecord& window, std::string* why);
+// Before the window goes: what PrepareFrames made for it.
+void DropFrames(WindowRecord& window);
 // The video system's start: size changes from now on take the back buffer
 // out of the surface before SDL lets the surface go.
 void FollowWindowSurfaces();

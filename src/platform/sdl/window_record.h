@@ -8,6 +8,7 @@
 #include "platform/windows_types.h"
 
 struct SDL_Window;
+struct X11Frame;
 class IDirect3DSurface9;
 
 struct GdiObjectRecord {
@@ -30,4 +31,7 @@ struct WindowRecord {
   bool destroying = false;
   // The back buffer whose pixels are the window surface's own, if any.
   IDirect3DSurface9* frameInSurface = nullptr;
+  // Where SDL offers no window surface for the screen's pixels: frames
+  // converted into an X image.
+  X11Frame* x11Frame = nullptr;
 };

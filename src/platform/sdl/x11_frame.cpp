@@ -1,0 +1,163 @@
+#include "sdl/x11_frame.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <vector>
+
+#include "common/pixel_conversion.h"
+
+struct X11Frame {
+  SDL_Window* sdl;
+  Display* display;
+  Window window;
+  Visual* visual;
+  int depth;
+  GC gc;
+  ChannelTables tables;
+  std::vector<uint32_t> pixels;
+  XImage* image = nullptr;
+};
+
+namespace {
+
+void DropImage(X11Frame& frame) {
+  if (frame.image == nullptr) return;
+  frame.image->data = nullptr;  // the pixels are the frame's own
+  XDestroyImage(frame.image);
+  frame.image = nullptr;
+}
+
+// An image of the client area's size, made again when the size changes.
+bool FitImage(X11Frame& frame) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(frame.sdl, &width, &height);
+  if (frame.image != nullptr && frame.image->width == width && frame.image->height == height) {
+    return true;
+  }
+  DropImage(frame);
+  if (width <= 0 || height <= 0) return false;
+  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  frame.image =
+      XCreateImage(frame.display, frame.visual, frame.depth, ZPixmap, 0,
+                   reinterpret_cast<char*>(frame.pixels.data()), width, height, 32, width * 4);
+  if (frame.image == nullptr) return false;
+  // Written as this machine's words; Xlib swaps them for a server of the
+  // other byte order.
+  frame.image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  return true;
+}
+
+void Show(X11Frame& frame) {
+  XPutImage(frame.display, frame.window, frame.gc, frame.image, 0, 0, 0, 0,
+            static_cast<unsigned>(frame.image->width), static_cast<unsigned>(frame.image->height));
+  XFlush(frame.display);
+}
+
+int BitsPerPixel(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+  }
+  if (formats != nullptr) XFree(formats);
+  return bits;
+}
+
+const char* ClassName(int visualClass) {
+  switch (visualClass) {
+    case StaticGray:
+      return "StaticGray";
+    case GrayScale:
+      return "GrayScale";
+    case StaticColor:
+      return "StaticColor";
+    case PseudoColor:
+      return "PseudoColor";
+    case TrueColor:
+      return "TrueColor";
+    default:
+      return "DirectColor";
+  }
+}
+
+}  // namespace
+
+X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    *why = std::string("the window system offers no surface for the frames: ") + SDL_GetError();
+    return nullptr;
+  }
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) {
+    *why = "the window's attributes cannot be read";
+    return nullptr;
+  }
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int found = 0;
+  XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
+  if (visual == nullptr) {
+    *why = "the window's visual is unknown";
+    return nullptr;
+  }
+  const int bits = BitsPerPixel(display, attributes.depth);
+  auto* frame = new X11Frame{
+      window, display, info.info.x11.window, attributes.visual, attributes.depth, nullptr, {},
+      {},     nullptr};
+  // SDL gives a DirectColor window a colormap that maps every value to
+  // itself: it takes pixels as a TrueColor one does.
+  const bool convertible = (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
+                           bits == 32 &&
+                           TablesForMasks(static_cast<uint32_t>(visual->red_mask),
+                                          static_cast<uint32_t>(visual->green_mask),
+                                          static_cast<uint32_t>(visual->blue_mask), &frame->tables);
+  if (!convertible) {
+    *why = "the screen's " + std::to_string(attributes.depth) + "-bit " +
+           ClassName(visual->c_class) + " pixels (" + std::to_string(bits) +
+           " bits each) cannot show frames of 32-bit colour";
+    XFree(visual);
+    delete frame;
+    return nullptr;
+  }
+  XFree(visual);
+  frame->gc = XCreateGC(display, frame->window, 0, nullptr);
+  return frame;
+}
+
+void FreeX11Frame(X11Frame* frame) {
+  if (frame == nullptr) return;
+  DropImage(*frame);
+  XFreeGC(frame->display, frame->gc);
+  delete frame;
+}
+
+void PutX11Frame(X11Frame& frame, const uint32_t* pixels, int pitch, int width, int height) {
+  if (!FitImage(frame)) return;
+  ConvertPixels(
+      {const_cast<uint32_t*>(pixels), pitch, width, height},
+      {frame.pixels.data(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
+      frame.tables);
+  Show(frame);
+}
+
+void PaintX11Frame(X11Frame& frame, uint32_t color) {
+  if (!FitImage(frame)) return;
+  ConvertPixels(
+      {&color, 4, 1, 1},
+      {frame.pixels.data(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
+      frame.tables);
+  Show(frame);
+}
+
+void RepaintX11Frame(X11Frame& frame) {
+  if (frame.image != nullptr) Show(frame);
+}

@@ -1,0 +1,75 @@
+// Frames converted for screens whose pixel layout is not the back buffer's.
+#include "common/pixel_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRed10 = 0x3FF00000u, kGreen10 = 0x000FFC00u, kBlue10 = 0x000003FFu;
+
+struct Case {
+  uint32_t source;  // 0xAARRGGBB
+  uint32_t expected;
+};
+
+// Ten bits a channel (a 30-bit screen): full scale stays full scale, zero
+// stays zero, the channels stay apart, alpha is dropped.
+TEST(PixelConversion, TenBitsAChannelKeepEachChannelInPlace) {
+  ChannelTables tables;
+  ASSERT_TRUE(TablesForMasks(kRed10, kGreen10, kBlue10, &tables));
+  const Case cases[] = {
+      {0xFF000000u, 0x00000000u},
+      {0xFFFFFFFFu, 0x3FFFFFFFu},
+      {0xFFFF0000u, 0x3FF00000u},
+      {0xFF00FF00u, 0x000FFC00u},
+      {0xFF0000FFu, 0x000003FFu},
+      {0x00FE0000u, (1019u << 20)},  // 254 of 255 is 1018.99 of 1023: rounded
+      {0xFF010203u, (4u << 20) | (8u << 10) | 12u},
+  };
+  for (const Case& c : cases) {
+    uint32_t source = c.source;
+    uint32_t target = 0xDEADBEEFu;
+    ConvertPixels({&source, 4, 1, 1}, {&target, 4, 1, 1}, tables);
+    EXPECT_EQ(target, c.expected) << std::hex << c.source;
+  }
+}
+
+TEST(PixelConversion, NarrowerAndSwappedMasks) {
+  ChannelTables tables;
+  // 5-6-5 with blue on top.
+  ASSERT_TRUE(TablesForMasks(0x001Fu, 0x07E0u, 0xF800u, &tables));
+  uint32_t source = 0xFFFF8000u;
+  uint32_t target = 0;
+  ConvertPixels({&source, 4, 1, 1}, {&target, 4, 1, 1}, tables);
+  EXPECT_EQ(target, 0x001Fu | (32u << 5));
+}
+
+TEST(PixelConversion, MasksThatAreNotOneRunOfBitsAreRefused) {
+  ChannelTables tables;
+  EXPECT_FALSE(TablesForMasks(0, kGreen10, kBlue10, &tables));
+  EXPECT_FALSE(TablesForMasks(0x3FF00001u, kGreen10, kBlue10, &tables));
+}
+
+// Rows are reached through each side's pitch, and a larger target repeats
+// the nearest source pixel.
+TEST(PixelConversion, PitchesAndNearestPixelScaling) {
+  ChannelTables tables;
+  ASSERT_TRUE(TablesForMasks(kRed10, kGreen10, kBlue10, &tables));
+  // 2 x 2 source in rows of 3 words.
+  std::vector<uint32_t> source = {0xFFFF0000u, 0xFF00FF00u, 0u, 0xFF0000FFu, 0xFFFFFFFFu, 0u};
+  std::vector<uint32_t> target(4 * 5, 0xDEADBEEFu);  // 4 x 4 in rows of 5 words
+  ConvertPixels({source.data(), 12, 2, 2}, {target.data(), 20, 4, 4}, tables);
+  const uint32_t red = 0x3FF00000u, green = 0x000FFC00u, blue = 0x3FFu, white = 0x3FFFFFFFu;
+  const uint32_t expected[4][4] = {{red, red, green, green},
+                                   {red, red, green, green},
+                                   {blue, blue, white, white},
+                                   {blue, blue, white, white}};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(target[y * 5 + x], expected[y][x]) << x << "," << y;
+    EXPECT_EQ(target[y * 5 + 4], 0xDEADBEEFu) << "beyond the row, nothing is written";
+  }
+}
+
+}  // namespace
