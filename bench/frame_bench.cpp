@@ -13,7 +13,10 @@
 //
 // The whole frame (Clear, RenderFrame, Present) runs through the platform's
 // device on SDL's offscreen driver and, when DISPLAY names an X server, in a
-// real window on it.
+// real window on it. Present alone also runs on a 30-bit X server when
+// MOTEFIELD_BENCH_30_BIT_DISPLAY names one (tools/bench starts it), where
+// every frame is converted to ten bits a channel; the conversion alone is
+// timed too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pixel_conversion.h"
 #include "device/graphics_context.h"
 #include "platform/direct3d9.h"
 #include "platform/windows_services.h"
@@ -218,13 +222,33 @@ void RenderFrameIntoMemory(benchmark::State& state) {
   Record("RenderFrame", level, frameMilliseconds);
 }
 
-enum Driver { kOffscreen, kXvfb };
-const char* const kDriverNames[] = {"offscreen", "x11"};
-const char* const kDriverTitles[] = {"offscreen", "Xvfb"};
+enum Driver { kOffscreen, kXvfb, kXvfb30 };
+const char* const kDriverNames[] = {"offscreen", "x11", "x11"};
+const char* const kDriverTitles[] = {"offscreen", "Xvfb", "Xvfb 30-bit"};
+const char* const kDeepDisplay = "MOTEFIELD_BENCH_30_BIT_DISPLAY";
+
+// The X display a driver's window goes to; null where there is none.
+const char* DisplayOf(Driver driver) {
+  const char* display = std::getenv(driver == kXvfb30 ? kDeepDisplay : "DISPLAY");
+  return display != nullptr && display[0] != '\0' ? display : nullptr;
+}
+
+bool HaveDisplay(Driver driver) { return DisplayOf(driver) != nullptr; }
+
+// DISPLAY names the 30-bit server while a device on it lives.
+struct DisplayFor {
+  std::string saved;
+  explicit DisplayFor(Driver driver) {
+    if (const char* display = std::getenv("DISPLAY")) saved = display;
+    if (driver == kXvfb30) setenv("DISPLAY", DisplayOf(driver), 1);
+  }
+  ~DisplayFor() { setenv("DISPLAY", saved.c_str(), 1); }
+};
 
 void WholeFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const auto driver = static_cast<Driver>(state.range(1));
+  const DisplayFor display(driver);
   ProgramDevice device(kDriverNames[driver]);
   if (!device.Ready()) {
     state.SkipWithError("no window and device on this video driver");
@@ -253,6 +277,7 @@ void WholeFrame(benchmark::State& state) {
 void PresentOnly(benchmark::State& state) {
   const auto driver = static_cast<Driver>(state.range(0));
   const bool newFrame = state.range(1) != 0;
+  const DisplayFor display(driver);
   ProgramDevice device(kDriverNames[driver]);
   if (!device.Ready()) {
     state.SkipWithError("no window and device on this video driver");
@@ -279,22 +304,41 @@ void Levels(benchmark::internal::Benchmark* benchmark) {
   for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Arg(level);
 }
 
-bool HaveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && display[0] != '\0';
+// What a 30-bit screen adds to each frame: the back buffer converted to ten
+// bits a channel (into memory; the X server's copy is in Present's row).
+uint32_t convertedFrame[kParticleCount];
+
+void ConvertTo30Bits(benchmark::State& state) {
+  MemoryFrame frame;
+  StartField(9);
+  RenderFrame(nullptr);
+  PixelLayout layout;
+  LayoutForMasks(0x3FF00000u, 0x000FFC00u, 0x000003FFu, &layout);
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      ConvertPixels({frame.Pixels(), kFieldWidth * 4, kFieldWidth, kFieldHeight},
+                    {convertedFrame, kFieldWidth * 4, kFieldWidth, kFieldHeight}, layout);
+      benchmark::DoNotOptimize(convertedFrame);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record("frame converted to 30 bits", kStill, frameMilliseconds);
 }
 
 // The picture shown again, then a new one each time.
 void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
   for (const int newFrame : {0, 1}) {
     benchmark->Args({kOffscreen, newFrame});
-    if (HaveDisplay()) benchmark->Args({kXvfb, newFrame});
+    if (HaveDisplay(kXvfb)) benchmark->Args({kXvfb, newFrame});
+    if (HaveDisplay(kXvfb30)) benchmark->Args({kXvfb30, newFrame});
   }
 }
 
 void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
   for (const int driver : {kOffscreen, kXvfb}) {
-    if (driver == kXvfb && !HaveDisplay()) continue;
+    if (driver == kXvfb && !HaveDisplay(kXvfb)) continue;
     for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Args({level, driver});
   }
 }
@@ -322,6 +366,7 @@ BENCHMARK(WholeFrame)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertTo30Bits)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentOnly)
     ->Apply(DriversAndFrames)
     ->Iterations(kFramesTimed)

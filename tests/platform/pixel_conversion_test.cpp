@@ -17,50 +17,52 @@ struct Case {
 // Ten bits a channel (a 30-bit screen): full scale stays full scale, zero
 // stays zero, the channels stay apart, alpha is dropped.
 TEST(PixelConversion, TenBitsAChannelKeepEachChannelInPlace) {
-  ChannelTables tables;
-  ASSERT_TRUE(TablesForMasks(kRed10, kGreen10, kBlue10, &tables));
+  PixelLayout layout;
+  ASSERT_TRUE(LayoutForMasks(kRed10, kGreen10, kBlue10, &layout));
   const Case cases[] = {
       {0xFF000000u, 0x00000000u},
       {0xFFFFFFFFu, 0x3FFFFFFFu},
       {0xFFFF0000u, 0x3FF00000u},
       {0xFF00FF00u, 0x000FFC00u},
       {0xFF0000FFu, 0x000003FFu},
-      {0x00FE0000u, (1019u << 20)},  // 254 of 255 is 1018.99 of 1023: rounded
+      {0x00FE0000u, (1019u << 20)},  // the top two bits repeated below: 0x3FB
       {0xFF010203u, (4u << 20) | (8u << 10) | 12u},
+      {0xFF80C040u, (0x202u << 20) | (0x303u << 10) | 0x101u},
   };
   for (const Case& c : cases) {
     uint32_t source = c.source;
     uint32_t target = 0xDEADBEEFu;
-    ConvertPixels({&source, 4, 1, 1}, {&target, 4, 1, 1}, tables);
+    ConvertPixels({&source, 4, 1, 1}, {&target, 4, 1, 1}, layout);
     EXPECT_EQ(target, c.expected) << std::hex << c.source;
   }
 }
 
 TEST(PixelConversion, NarrowerAndSwappedMasks) {
-  ChannelTables tables;
+  PixelLayout layout;
   // 5-6-5 with blue on top.
-  ASSERT_TRUE(TablesForMasks(0x001Fu, 0x07E0u, 0xF800u, &tables));
+  ASSERT_TRUE(LayoutForMasks(0x001Fu, 0x07E0u, 0xF800u, &layout));
   uint32_t source = 0xFFFF8000u;
   uint32_t target = 0;
-  ConvertPixels({&source, 4, 1, 1}, {&target, 4, 1, 1}, tables);
+  ConvertPixels({&source, 4, 1, 1}, {&target, 4, 1, 1}, layout);
   EXPECT_EQ(target, 0x001Fu | (32u << 5));
 }
 
 TEST(PixelConversion, MasksThatAreNotOneRunOfBitsAreRefused) {
-  ChannelTables tables;
-  EXPECT_FALSE(TablesForMasks(0, kGreen10, kBlue10, &tables));
-  EXPECT_FALSE(TablesForMasks(0x3FF00001u, kGreen10, kBlue10, &tables));
+  PixelLayout layout;
+  EXPECT_FALSE(LayoutForMasks(0, kGreen10, kBlue10, &layout));
+  EXPECT_FALSE(LayoutForMasks(0x3FF00001u, kGreen10, kBlue10, &layout));
+  EXPECT_FALSE(LayoutForMasks(0x0001FFFFu, 0x3FF00000u, 0xC0000000u, &layout)) << "17 bits";
 }
 
 // Rows are reached through each side's pitch, and a larger target repeats
 // the nearest source pixel.
 TEST(PixelConversion, PitchesAndNearestPixelScaling) {
-  ChannelTables tables;
-  ASSERT_TRUE(TablesForMasks(kRed10, kGreen10, kBlue10, &tables));
+  PixelLayout layout;
+  ASSERT_TRUE(LayoutForMasks(kRed10, kGreen10, kBlue10, &layout));
   // 2 x 2 source in rows of 3 words.
   std::vector<uint32_t> source = {0xFFFF0000u, 0xFF00FF00u, 0u, 0xFF0000FFu, 0xFFFFFFFFu, 0u};
   std::vector<uint32_t> target(4 * 5, 0xDEADBEEFu);  // 4 x 4 in rows of 5 words
-  ConvertPixels({source.data(), 12, 2, 2}, {target.data(), 20, 4, 4}, tables);
+  ConvertPixels({source.data(), 12, 2, 2}, {target.data(), 20, 4, 4}, layout);
   const uint32_t red = 0x3FF00000u, green = 0x000FFC00u, blue = 0x3FFu, white = 0x3FFFFFFFu;
   const uint32_t expected[4][4] = {{red, red, green, green},
                                    {red, red, green, green},

@@ -4,46 +4,84 @@
 
 namespace {
 
-// 8 bits to the mask's width, full scale to full scale (0xFF to all ones),
-// rounded to nearest.
-bool FillChannel(uint32_t mask, uint32_t* entries) {
+bool PlaceOf(uint32_t mask, ChannelPlace* place) {
   if (mask == 0) return false;
   int shift = 0;
   while (((mask >> shift) & 1u) == 0) ++shift;
   const uint32_t ones = mask >> shift;
   if ((ones & (ones + 1)) != 0) return false;
-  const uint64_t top = ones;
-  for (uint32_t value = 0; value < 256; ++value) {
-    entries[value] = static_cast<uint32_t>((value * top + 127) / 255) << shift;
-  }
+  int width = 0;
+  while ((ones >> width) != 0) ++width;
+  if (width > 16) return false;
+  *place = {shift, width};
   return true;
+}
+
+// A channel's 8 bits to its place by shifts alone, the same for every pixel
+// (so that the loops vectorise): widened, (v << up) | (v >> fill) repeats
+// the top bits below; narrowed, v >> drop. Then up to its place.
+struct Shifts {
+  uint32_t up, drop, fill, place;
+};
+
+Shifts ShiftsOf(const ChannelPlace& channel) {
+  if (channel.width >= 8) {
+    return {static_cast<uint32_t>(channel.width - 8), 0u, static_cast<uint32_t>(16 - channel.width),
+            static_cast<uint32_t>(channel.shift)};
+  }
+  // v >> 8 is 0 for any 8-bit v: nothing to fill.
+  return {0u, static_cast<uint32_t>(8 - channel.width), 8u, static_cast<uint32_t>(channel.shift)};
+}
+
+inline uint32_t Placed(uint32_t value, Shifts shifts) {
+  return ((((value << shifts.up) >> shifts.drop) | (value >> shifts.fill)) << shifts.place);
+}
+
+struct Converter {
+  Shifts red, green, blue;
+  uint32_t operator()(uint32_t pixel) const {
+    return Placed((pixel >> 16) & 0xFF, red) | Placed((pixel >> 8) & 0xFF, green) |
+           Placed(pixel & 0xFF, blue);
+  }
+};
+
+const uint32_t* Row(const PixelRect& rect, int y) {
+  return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rect.pixels) +
+                                           static_cast<std::size_t>(y) * rect.pitch);
+}
+
+uint32_t* Row(PixelRect& rect, int y) {
+  return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(rect.pixels) +
+                                     static_cast<std::size_t>(y) * rect.pitch);
 }
 
 }  // namespace
 
-bool TablesForMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
-                    ChannelTables* tables) {
-  return FillChannel(redMask, tables->red) && FillChannel(greenMask, tables->green) &&
-         FillChannel(blueMask, tables->blue);
+bool LayoutForMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask, PixelLayout* layout) {
+  return PlaceOf(redMask, &layout->red) && PlaceOf(greenMask, &layout->green) &&
+         PlaceOf(blueMask, &layout->blue);
 }
 
-void ConvertPixels(const PixelRect& source, const PixelRect& target, const ChannelTables& tables) {
-  if (source.width <= 0 || source.height <= 0) return;
-  std::vector<int> columns(target.width > 0 ? target.width : 0);
-  for (int x = 0; x < target.width; ++x) {
-    columns[x] = static_cast<int>(int64_t{x} * source.width / target.width);
-  }
-  const auto* from = reinterpret_cast<const uint8_t*>(source.pixels);
-  auto* to = reinterpret_cast<uint8_t*>(target.pixels);
-  for (int y = 0; y < target.height; ++y) {
-    const int sourceY = static_cast<int>(int64_t{y} * source.height / target.height);
-    const auto* sourceRow =
-        reinterpret_cast<const uint32_t*>(from + static_cast<std::size_t>(sourceY) * source.pitch);
-    auto* targetRow = reinterpret_cast<uint32_t*>(to + static_cast<std::size_t>(y) * target.pitch);
-    for (int x = 0; x < target.width; ++x) {
-      const uint32_t pixel = sourceRow[columns[x]];
-      targetRow[x] = tables.red[(pixel >> 16) & 0xFF] | tables.green[(pixel >> 8) & 0xFF] |
-                     tables.blue[pixel & 0xFF];
+void ConvertPixels(const PixelRect& source, const PixelRect& target, const PixelLayout& layout) {
+  // Held here, not read through the arguments, which the stores might alias.
+  const Converter converted{ShiftsOf(layout.red), ShiftsOf(layout.green), ShiftsOf(layout.blue)};
+  const int width = target.width;
+  const int height = target.height;
+  if (source.width <= 0 || source.height <= 0 || width <= 0) return;
+  PixelRect to = target;
+  if (source.width == width && source.height == height) {
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* from = Row(source, y);
+      uint32_t* into = Row(to, y);
+      for (int x = 0; x < width; ++x) into[x] = converted(from[x]);
     }
+    return;
+  }
+  std::vector<int> columns(width);
+  for (int x = 0; x < width; ++x) columns[x] = static_cast<int>(int64_t{x} * source.width / width);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = Row(source, static_cast<int>(int64_t{y} * source.height / height));
+    uint32_t* into = Row(to, y);
+    for (int x = 0; x < width; ++x) into[x] = converted(from[columns[x]]);
   }
 }

@@ -1,21 +1,26 @@
 // Frames in another pixel layout: 32-bit 0xAARRGGBB pixels written into
 // 32-bit pixels whose red, green and blue sit where a screen's masks say
 // (for instance ten bits each on a 30-bit screen), scaled by nearest pixel
-// when the sizes differ. The alpha bits of the source are dropped.
+// when the sizes differ. A channel is widened by repeating its top bits
+// (0xFF becomes all ones), narrowed by dropping its low ones; the alpha bits
+// of the source are dropped.
 #pragma once
 
 #include <cstdint>
 
-// Each 8-bit channel value already placed and widened (or narrowed) for the
-// target: a pixel is the three entries or-ed together.
-struct ChannelTables {
-  uint32_t red[256];
-  uint32_t green[256];
-  uint32_t blue[256];
+struct ChannelPlace {
+  int shift;  // of the lowest bit
+  int width;  // 1 to 16 bits
 };
 
-// False for masks that are empty or not one run of bits.
-bool TablesForMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask, ChannelTables* tables);
+struct PixelLayout {
+  ChannelPlace red;
+  ChannelPlace green;
+  ChannelPlace blue;
+};
+
+// False for a mask that is empty, not one run of bits, or wider than 16.
+bool LayoutForMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask, PixelLayout* layout);
 
 struct PixelRect {
   uint32_t* pixels;
@@ -24,4 +29,4 @@ struct PixelRect {
   int height;
 };
 
-void ConvertPixels(const PixelRect& source, const PixelRect& target, const ChannelTables& tables);
+void ConvertPixels(const PixelRect& source, const PixelRect& target, const PixelLayout& layout);

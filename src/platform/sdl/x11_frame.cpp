@@ -17,7 +17,7 @@ struct X11Frame {
   Visual* visual;
   int depth;
   GC gc;
-  ChannelTables tables;
+  PixelLayout layout;
   std::vector<uint32_t> pixels;
   XImage* image = nullptr;
 };
@@ -117,9 +117,9 @@ X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
   // itself: it takes pixels as a TrueColor one does.
   const bool convertible = (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
                            bits == 32 &&
-                           TablesForMasks(static_cast<uint32_t>(visual->red_mask),
+                           LayoutForMasks(static_cast<uint32_t>(visual->red_mask),
                                           static_cast<uint32_t>(visual->green_mask),
-                                          static_cast<uint32_t>(visual->blue_mask), &frame->tables);
+                                          static_cast<uint32_t>(visual->blue_mask), &frame->layout);
   if (!convertible) {
     *why = "the screen's " + std::to_string(attributes.depth) + "-bit " +
            ClassName(visual->c_class) + " pixels (" + std::to_string(bits) +
@@ -145,7 +145,7 @@ void PutX11Frame(X11Frame& frame, const uint32_t* pixels, int pitch, int width, 
   ConvertPixels(
       {const_cast<uint32_t*>(pixels), pitch, width, height},
       {frame.pixels.data(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
-      frame.tables);
+      frame.layout);
   Show(frame);
 }
 
@@ -154,7 +154,7 @@ void PaintX11Frame(X11Frame& frame, uint32_t color) {
   ConvertPixels(
       {&color, 4, 1, 1},
       {frame.pixels.data(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
-      frame.tables);
+      frame.layout);
   Show(frame);
 }
 
