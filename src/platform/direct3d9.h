@@ -22,6 +22,10 @@
 //    copies nothing and the X server takes the frame from there; otherwise the
 //    back buffer is copied once, scaled by nearest pixel when the client area
 //    differs from it.
+//  - A screen whose pixels SDL's window surface does not offer, 30-bit colour
+//    (ten bits a channel) for one, gets each frame converted into an X image
+//    of its own layout; a screen no frame can be shown on (256 colours) makes
+//    window creation fail.
 //  - A 16-bit back buffer (D3DFMT_R5G6B5) is refused with D3DERR_NOTAVAILABLE:
 //    frames are written as 32-bit words and would overrun it.
 //  - There is no reference rasteriser: D3DDEVTYPE_REF and D3DDEVTYPE_SW give

@@ -27,9 +27,26 @@
 //  - Ctrl+C and SIGTERM become WM_CLOSE for the main window; WaitMessage waits
 //    in slices of 200 ms so that it sees them without anything to wake it.
 //  - When the X server goes away the program ends with a message on stderr
-//    and status 1 instead of hanging on the dead connection.
+//    and status 1 instead of hanging on the dead connection; so it does when
+//    another client destroys its window ("The window was destroyed by another
+//    program."). A write to a closed stderr fails instead of ending the
+//    program with SIGPIPE.
+//  - An empty SDL_VIDEODRIVER counts as unset, and no driver without a screen
+//    is chosen unless named: the program never runs unseen. A window that
+//    cannot be made (no display, a display that cannot be opened, a screen
+//    of 256 colours) gets its reason on stderr after the error box.
+//  - At most 10,000 posted messages wait in the queue; input beyond them is
+//    dropped, while WM_CLOSE and WM_ACTIVATEAPP (sent, not posted, on the
+//    original) always get in.
+//  - ShowWindow makes the window the foreground one at once (a box shown
+//    before X hands out the focus is still owned by it); without a window
+//    manager a click on the window gives it the focus back.
+//  - Right Alt that the keyboard layout uses as AltGr (ISO_Level3_Shift) is
+//    Ctrl+Alt, as on the original: AltGr with a key gives WM_KEYDOWN.
 //  - Error boxes are real modal SDL message boxes; without a display (or on a
-//    headless SDL driver) caption and text go to stderr.
+//    headless SDL driver) caption and text go to stderr. SDL shows them from
+//    a child process: Ctrl+C or SIGTERM while one is up takes it down and
+//    then counts as without a box, and the box never outlives the program.
 //  - OutputDebugStringA goes to SDL's log at debug priority
 //    (SDL_LOGGING=app=debug shows it).
 //  - TranslateMessage makes no WM_CHAR: nothing in the program reads it.
