@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Installs the Debian package with dpkg -i, as a user would: motefield-snapshot
+# works from the PATH, motefield starts in a private X server with a window
+# manager, has the launcher's window class and closes with 0. Removes the
+# package again at the end, also when a check fails, so the machine is left
+# as it was. Needs root; skipped (77) without it, or when motefield is
+# already installed from elsewhere.
+# Usage: deb_install_test.sh DEB VERSION
+set -uo pipefail
+deb=$1
+version=$2
+title='Motefield press 1-5 keys to change level'
+skip=77
+
+# Tests of other checkouts on this machine may install the same package at the
+# same time: one at a time, machine-wide. The marker says that this test
+# installed the package, so a run that was killed is cleaned up by the next.
+lock=/run/lock/motefield-deb-install-test.lock
+marker=/var/lib/motefield-deb-install-test.installed
+
+[ "$(id -u)" -eq 0 ] || {
+  echo "skipped: installing a package needs root"
+  exit $skip
+}
+
+work=$(mktemp -d)
+pids=()
+installed=false
+remove_package() {
+  dpkg_unlocked --purge motefield >>"$work/dpkg.log" 2>&1 && rm -f "$marker"
+}
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  if $installed; then
+    remove_package || echo "FAIL: could not remove motefield: $(tail -n 20 "$work/dpkg.log")" >&2
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
+  exit 1
+}
+
+# until_true SECONDS COMMAND...: retries the command every 0.1 s.
+until_true() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# dpkg_unlocked ARGUMENTS...: dpkg, retried for up to two minutes while apt or
+# dpkg of someone else holds the package database.
+dpkg_unlocked() {
+  local deadline=$((SECONDS + 120)) code
+  while true; do
+    dpkg "$@" >"$work/dpkg.try" 2>&1
+    code=$?
+    cat "$work/dpkg.try"
+    grep -q 'lock' "$work/dpkg.try" && [ "$code" -ne 0 ] && [ $SECONDS -lt $deadline ] || return $code
+    sleep 1
+  done
+}
+
+package_status() { dpkg-query -W -f='${db:Status-Status}' motefield 2>/dev/null; }
+
+exec 9>"$lock"
+flock -w 280 9 || fail "another run of this test held $lock for 280 s"
+
+if [ -z "$(package_status)" ] || [ "$(package_status)" = not-installed ]; then
+  rm -f "$marker"
+elif [ -e "$marker" ]; then
+  echo "removing the package left by a killed run of this test"
+  remove_package || fail "cannot remove the package a killed run left: $(tail -n 20 "$work/dpkg.log")"
+else
+  echo "skipped: motefield is installed on this machine already; not replacing it"
+  exit $skip
+fi
+for path in /usr/games/motefield /usr/bin/motefield-snapshot; do
+  [ -e "$path" ] && {
+    echo "skipped: $path exists outside the package; not replacing it"
+    exit $skip
+  }
+done
+
+touch "$marker"
+installed=true
+dpkg_unlocked -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(tail -n 20 "$work/dpkg.log")"
+[ "$(package_status)" = installed ] || fail "after dpkg -i the package is '$(package_status)'"
+echo "ok: dpkg -i installed the package"
+
+snapshot=$(command -v motefield-snapshot) || fail "motefield-snapshot is not on the PATH"
+[ "$snapshot" = /usr/bin/motefield-snapshot ] || fail "motefield-snapshot on the PATH is $snapshot"
+output=$(motefield-snapshot --version 2>&1) || fail "motefield-snapshot --version failed: $output"
+grep -qF "$version" <<<"$output" || fail "motefield-snapshot --version says '$output', not $version"
+motefield-snapshot --out "$work/fallen.ppm" key:4 frames:30 || fail "motefield-snapshot made no picture"
+[ "$(stat -c %s "$work/fallen.ppm")" -eq $((15 + 800 * 600 * 3)) ] || fail "the picture is not 800 x 600"
+echo "ok: motefield-snapshot from the PATH says version $version and makes a picture"
+
+# The demo where the package put it, in its own X server and window manager.
+program=/usr/games/motefield
+dpkg -L motefield | grep -qx "$program" || fail "the package has no $program"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+until_true 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+until_true 10 wmctrl -m >/dev/null 2>&1 || fail "no window manager"
+
+"$program" 2>"$work/stderr" &
+program_pid=$!
+pids+=("$program_pid")
+window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
+[ -n "$window" ] || fail "no window titled '$title' within 10 s"
+class=$(grep '^StartupWMClass=' /usr/share/applications/motefield.desktop | cut -d= -f2)
+xprop -id "$window" WM_CLASS | grep -qF "\"$class\"" ||
+  fail "the window's class ($(xprop -id "$window" WM_CLASS)) is not the launcher's $class"
+echo "ok: $program opens its window, of class $class"
+
+program_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$program_pid/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+wmctrl -i -c "$window"
+until_true 10 program_ended || fail "motefield still runs 10 s after its window was closed"
+wait "$program_pid"
+code=$?
+[ "$code" -eq 0 ] || fail "closing the window gave exit code $code"
+echo "ok: closing the window ends motefield with 0"
+
+remove_package || fail "dpkg --purge: $(tail -n 20 "$work/dpkg.log")"
+installed=false
+[ "$(package_status)" = not-installed ] || [ -z "$(package_status)" ] ||
+  fail "after removal the package is '$(package_status)'"
+for path in /usr/games/motefield /usr/bin/motefield-snapshot /usr/share/applications/motefield.desktop; do
+  [ -e "$path" ] && fail "$path is still there after removal"
+done
+echo "ok: dpkg --purge removed it again"
