@@ -2,6 +2,15 @@
 # `cmake --install` and the test of the Debian package's contents. Sourced;
 # the caller defines fail MESSAGE.
 
+# expected_files SOURCE_DIR: the files an install holds, relative to its
+# prefix: the listed ones, and the README's pictures as the source tree has them.
+expected_files() {
+  {
+    cat "$1/tests/package/installed_files.txt"
+    (cd "$1/docs" && find . -name '*.png' -printf 'share/doc/motefield/docs/%P\n')
+  } | LC_ALL=C sort
+}
+
 # check_installed_tree PREFIX VERSION SOURCE_DIR: exactly the listed files,
 # with their modes, a valid launcher entry whose program and icon are there,
 # icons of the size their folder names, manual pages that render without a
@@ -9,10 +18,10 @@
 check_installed_tree() {
   local prefix=$1 version=$2 source=$3
   local listed actual
-  listed=$(cat "$source/tests/package/installed_files.txt")
+  listed=$(expected_files "$source")
   actual=$(cd "$prefix" && find . -not -type d -printf '%P\n' | LC_ALL=C sort)
   [ "$actual" = "$listed" ] ||
-    fail "installed files differ from tests/package/installed_files.txt:
+    fail "installed files differ from tests/package/installed_files.txt and docs/*.png:
 $(diff <(echo "$listed") <(echo "$actual"))"
 
   local path mode
@@ -50,6 +59,11 @@ $(diff <(echo "$listed") <(echo "$actual"))"
   done
 
   cmp -s "$source/README.md" "$prefix/share/doc/motefield/README.md" || fail "the installed README differs"
+  local picture
+  for picture in "$source"/docs/*.png; do
+    cmp -s "$picture" "$prefix/share/doc/motefield/docs/$(basename "$picture")" ||
+      fail "the installed $(basename "$picture") differs"
+  done
   cmp -s "$source/packaging/copyright" "$prefix/share/doc/motefield/copyright" ||
     fail "the installed copyright file differs"
   [ "$(zcat "$prefix/share/doc/motefield/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] ||
