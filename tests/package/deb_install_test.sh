@@ -72,6 +72,7 @@ dpkg_unlocked() {
 
 package_status() { dpkg-query -W -f='${db:Status-Status}' motefield 2>/dev/null; }
 
+mkdir -p "$(dirname "$lock")"
 exec 9>"$lock"
 flock -w 280 9 || fail "another run of this test held $lock for 280 s"
 
