@@ -22,7 +22,8 @@ check_installed_tree "$prefix" "$version" "$source_dir"
 echo "ok: every file in its place, launcher entry and manual pages valid"
 
 output=$("$prefix/bin/motefield-snapshot" --version 2>&1) || fail "motefield-snapshot --version failed: $output"
-grep -qF "$version" <<<"$output" || fail "motefield-snapshot --version says '$output', not $version"
+[ "$output" = "motefield-snapshot $version" ] ||
+  fail "motefield-snapshot --version says '$output', not 'motefield-snapshot $version'"
 
 # The installed tool makes the same picture as the one in the build tree.
 steps=(--clock even key:1 frames:20)
