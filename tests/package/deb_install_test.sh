@@ -5,11 +5,11 @@
 # package again at the end, also when a check fails, so the machine is left
 # as it was. Needs root; skipped (77) without it, or when motefield is
 # already installed from elsewhere.
-# Usage: deb_install_test.sh DEB VERSION
+# Usage: deb_install_test.sh DEB VERSION SOURCE_DIR
 set -uo pipefail
 deb=$1
 version=$2
-title='Motefield press 1-5 keys to change level'
+source "$3/tools/lib/x_session.sh"
 skip=77
 
 # Tests of other checkouts on this machine may install the same package at the
@@ -24,15 +24,12 @@ marker=/var/lib/motefield-deb-install-test.installed
 }
 
 work=$(mktemp -d)
-pids=()
 installed=false
 remove_package() {
   dpkg_unlocked --purge motefield >>"$work/dpkg.log" 2>&1 && rm -f "$marker"
 }
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  wait 2>/dev/null
+  x_session_stop
   if $installed; then
     remove_package || echo "FAIL: could not remove motefield: $(tail -n 20 "$work/dpkg.log")" >&2
   fi
@@ -44,17 +41,8 @@ trap 'exit 1' INT TERM
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
+  [ -n "$x_session_dir" ] && x_session_logs
   exit 1
-}
-
-# until_true SECONDS COMMAND...: retries the command every 0.1 s.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
 }
 
 # dpkg_unlocked ARGUMENTS...: dpkg, retried for up to two minutes while apt or
@@ -110,35 +98,20 @@ echo "ok: motefield-snapshot from the PATH says version $version and makes a pic
 # The demo where the package put it, in its own X server and window manager.
 program=/usr/games/motefield
 dpkg -L motefield | grep -qx "$program" || fail "the package has no $program"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-until_true 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-until_true 10 wmctrl -m >/dev/null 2>&1 || fail "no window manager"
+x_session_start --wm || fail "no X server with a window manager"
 
 "$program" 2>"$work/stderr" &
 program_pid=$!
-pids+=("$program_pid")
-window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
-[ -n "$window" ] || fail "no window titled '$title' within 10 s"
+x_track "$program_pid"
+window=$(x_wait_window 15 --name "^$motefield_title\$") || fail "no window titled '$motefield_title'"
 class=$(grep '^StartupWMClass=' /usr/share/applications/motefield.desktop | cut -d= -f2)
 xprop -id "$window" WM_CLASS | grep -qF "\"$class\"" ||
   fail "the window's class ($(xprop -id "$window" WM_CLASS)) is not the launcher's $class"
 echo "ok: $program opens its window, of class $class"
 
-program_ended() {
-  local state
-  state=$(awk '{print $3}' "/proc/$program_pid/stat" 2>/dev/null) || return 0
-  [ -z "$state" ] || [ "$state" = Z ]
-}
 wmctrl -i -c "$window"
-until_true 10 program_ended || fail "motefield still runs 10 s after its window was closed"
-wait "$program_pid"
-code=$?
-[ "$code" -eq 0 ] || fail "closing the window gave exit code $code"
+x_wait_exit 10 "$program_pid" || fail "motefield still runs 10 s after its window was closed"
+[ "$x_exit_status" -eq 0 ] || fail "closing the window gave exit code $x_exit_status"
 echo "ok: closing the window ends motefield with 0"
 
 remove_package || fail "dpkg --purge: $(tail -n 20 "$work/dpkg.log")"
