@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary prefix: every file where the install
+# rules put it, and both programs run from there.
+# Usage: install_tree_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -uo pipefail
+build=$1
+source_dir=$2
+version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+source "$source_dir/tests/package/installed_tree.sh"
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "cmake --install: $(cat "$work/install.log")"
+check_installed_tree "$prefix" "$version" "$source_dir"
+echo "ok: every file in its place, launcher entry and manual pages valid"
+
+output=$("$prefix/bin/motefield-snapshot" --version 2>&1) || fail "motefield-snapshot --version failed: $output"
+[ "$output" = "motefield-snapshot $version" ] ||
+  fail "motefield-snapshot --version says '$output', not 'motefield-snapshot $version'"
+
+# The installed tool makes the same picture as the one in the build tree.
+steps=(--clock even key:1 frames:20)
+"$prefix/bin/motefield-snapshot" --out "$work/installed.ppm" "${steps[@]}" || fail "the installed motefield-snapshot failed"
+"$build/bin/motefield-snapshot" --out "$work/built.ppm" "${steps[@]}" || fail "the built motefield-snapshot failed"
+cmp -s "$work/installed.ppm" "$work/built.ppm" || fail "the installed motefield-snapshot makes another picture"
+head -c 15 "$work/installed.ppm" | cmp -s - <(printf 'P6\n800 600\n255\n') || fail "the picture is not an 800 x 600 PPM"
+echo "ok: the installed motefield-snapshot says version $version and makes the picture"
+
+# The installed demo starts and, without a display, says so and exits 1.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$prefix/games/motefield" 2>"$work/stderr"
+code=$?
+[ "$code" -eq 1 ] || fail "the installed motefield without a display exits with $code"
+grep -q 'Couldnt create window!\.' "$work/stderr" || fail "the installed motefield without a display: $(cat "$work/stderr")"
+echo "ok: the installed motefield runs and reports the missing display"
