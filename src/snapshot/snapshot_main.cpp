@@ -12,7 +12,7 @@
 #include "render/surface_writer.h"
 #include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
-#include "snapshot/ppm_file.h"
+#include "snapshot/output_file.h"
 #include "snapshot/snapshot_clocks.h"
 #include "snapshot/snapshot_options.h"
 

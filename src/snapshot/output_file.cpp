@@ -1,4 +1,4 @@
-#include "snapshot/ppm_file.h"
+#include "snapshot/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
