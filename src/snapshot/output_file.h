@@ -1,22 +1,29 @@
-// Writing one binary PPM picture so that no partial image ever appears under
-// its name: the pixels go to a temporary file beside it, which is renamed
-// into place only when complete. While the temporary file exists, an
-// interrupt, hang-up or termination removes it before the process ends.
+// Writing the picture where --out names, the way command-line tools do:
+// - "-" is standard output;
+// - a path that exists and is no regular file (a character device, a FIFO,
+//   /dev/stdout) is opened and written as it is;
+// - anything else is a file, replaced whole so that no partial picture ever
+//   appears under its name: a symbolic link is followed to the file it names,
+//   the picture is written to an unnamed file in that file's directory
+//   (O_TMPFILE) and linked into place when complete, keeping an existing
+//   file's mode and, where allowed, its owner. Where the file system has no
+//   unnamed files the picture goes to a hidden temporary file beside it,
+//   which a terminating signal removes before the process ends.
 // One picture at a time per process.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Creates the temporary file beside path, so an unwritable path is found
-// before any work is done. On failure returns false with a one-line problem.
-bool BeginPpmFile(const std::string& path, std::string& problem);
+// Opens what the path names, so an unwritable path is found before any
+// work is done. On failure returns false with a one-line problem.
+bool BeginOutput(const std::string& path, std::string& problem);
 
-// Writes width x height pixels, rows pitch bytes apart, as P6 with the alpha
-// byte dropped, then renames the temporary file to the path of BeginPpmFile.
-// On failure the temporary file is removed and problem says why.
-bool FinishPpmFile(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch,
-                   std::string& problem);
+// Writes the encoded picture and puts it in place. On failure nothing new
+// is left at the path (a device or pipe may have taken part of it) and
+// problem says why.
+bool FinishOutput(const std::vector<uint8_t>& bytes, std::string& problem);
 
-// Removes the temporary file without writing the picture.
-void AbandonPpmFile();
+// Drops what BeginOutput opened without writing the picture.
+void AbandonOutput();
