@@ -207,8 +207,8 @@ bool LinkUnnamed(std::string& problem) {
   const std::filesystem::path directory = std::filesystem::path(filePath).parent_path();
   WatchSignals();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = ".motefield-snapshot-" + std::to_string(getpid()) + "-" +
-                             std::to_string(attempt);
+    const std::string name =
+        ".motefield-snapshot-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     const std::string temporary = ((directory.empty() ? "." : directory) / name).string();
     if (temporary.size() >= sizeof temporaryPath) break;
     int error = 0;
@@ -232,6 +232,15 @@ bool LinkUnnamed(std::string& problem) {
 }
 
 }  // namespace
+
+bool WrittenAsItIs(const std::string& path) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) return false;
+  if (!S_ISREG(named.st_mode)) return true;
+  std::string file, ignored;
+  bool throughDescriptor = false;
+  return FollowLinks(path, file, throughDescriptor, ignored) && throughDescriptor;
+}
 
 bool BeginOutput(const std::string& path, std::string& problem) {
   givenPath = path;

@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+// True when the path is not replaced but written as it is: it exists and
+// is no regular file (a device, a FIFO; a directory, which BeginOutput
+// refuses), or it is a file reached through an open descriptor.
+bool WrittenAsItIs(const std::string& path);
+
 // Opens what the path names, so an unwritable path is found before any
 // work is done. On failure returns false with a one-line problem.
 bool BeginOutput(const std::string& path, std::string& problem);

@@ -6,8 +6,9 @@
 enum class PictureFormat { Ppm, Png };
 
 // .png is PNG and .ppm binary PPM, in either case. A name with neither
-// ending is PPM when it is standard output ("-") or a path that exists and is
-// no regular file (a device, a FIFO, or a link to one), since such names
-// seldom carry an extension; any other name is bad input: false, with a
-// one-line problem.
-bool ChoosePictureFormat(const std::string& path, PictureFormat& format, std::string& problem);
+// ending is PPM when it is standard output ("-") or written as it is (a
+// device, a FIFO, /dev/stdout: writtenAsItIs), since such names seldom
+// carry an extension; any other name is bad input: false, with a one-line
+// problem.
+bool ChoosePictureFormat(const std::string& path, bool writtenAsItIs, PictureFormat& format,
+                         std::string& problem);

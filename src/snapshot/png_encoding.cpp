@@ -34,8 +34,7 @@ bool EncodePng(const PictureRows& rows, std::vector<uint8_t>& bytes, std::string
   Encoding encoding{&bytes, &problem};
   // Everything with a destructor exists before the setjmp, so the jump skips none.
   std::vector<png_byte> line(static_cast<size_t>(rows.width) * 3);
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, OnError, OnWarning);
   if (png == nullptr) {
     problem = "PNG: cannot start the encoder";
     return false;

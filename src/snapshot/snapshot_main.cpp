@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
   if (options.help) return PrintText(kSnapshotUsage);
   if (options.version) return PrintText("motefield-snapshot " MOTEFIELD_VERSION "\n");
   PictureFormat format = PictureFormat::Ppm;
-  if (!ChoosePictureFormat(options.outPath, format, problem)) return Fail(problem);
+  if (!ChoosePictureFormat(options.outPath, WrittenAsItIs(options.outPath), format, problem)) {
+    return Fail(problem);
+  }
   if (!BeginOutput(options.outPath, problem)) return Fail(problem);
 
   GraphicsContext graphics;

@@ -146,7 +146,9 @@ bool ParseSnapshotOptions(const std::vector<std::string>& arguments, SnapshotOpt
       return true;
     }
     if (argument == "--clock" || argument == "--crop" || argument == "--out") {
-      bool& given = argument == "--clock" ? clockGiven : argument == "--crop" ? cropGiven : outGiven;
+      bool& given = argument == "--clock"  ? clockGiven
+                    : argument == "--crop" ? cropGiven
+                                           : outGiven;
       if (given) {
         problem = argument + " given more than once";
         return false;

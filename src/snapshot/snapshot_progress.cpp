@@ -31,7 +31,8 @@ void SnapshotProgress::FrameDone(uint64_t done) {
   nextLine = now + kLineEvery;
   const double seconds = std::chrono::duration<double>(now - start).count();
   const double rate = static_cast<double>(done) / seconds;
-  const uint64_t left = rate > 0 ? static_cast<uint64_t>(static_cast<double>(total - done) / rate) : 0;
+  const uint64_t left =
+      rate > 0 ? static_cast<uint64_t>(static_cast<double>(total - done) / rate) : 0;
   char line[160];
   // \033[K clears what a longer earlier line left on the right.
   const int length = std::snprintf(
