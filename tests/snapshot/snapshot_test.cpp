@@ -455,6 +455,22 @@ TEST_F(NamedTemporaryTest, AnInterruptedRunRemovesItsTemporaryFile) {
   }
 }
 
+// Started under nohup, a hang-up must not end the run: ignored signals stay ignored.
+TEST_F(NamedTemporaryTest, ASignalIgnoredAtStartStaysIgnored) {
+  std::vector<std::string> variables{"--ignore-signal=HUP"};
+  for (const std::string& variable : Preload()) variables.push_back(variable);
+  ChildProcess child = Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"}, variables);
+  AwaitOrFail([&] { return HasTemporary(); }, "the run's hidden temporary file");
+  child.Send(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(child.Running()) << "a hang-up ended a run that was started ignoring it";
+  EXPECT_TRUE(HasTemporary());
+  child.Send(SIGTERM);
+  const Outcome run = Finish(child);
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.err;
+  EXPECT_TRUE(PictureNames().empty());
+}
+
 TEST_F(NamedTemporaryTest, PicturesStillArriveWhole) {
   particleField.SeedParticles();
   const std::vector<uint32_t> seeded = Compose();
