@@ -1,7 +1,10 @@
 // motefield-snapshot: the demo's motion without a window. Seeds the field as
 // the program does, presses keys and composes frames as the run loop would,
-// and writes the last frame as a PPM picture.
+// and writes the last frame as a PNG or PPM picture.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,13 @@
 #include "render/surface_writer.h"
 #include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
-#include "snapshot/ppm_file.h"
+#include "snapshot/output_file.h"
+#include "snapshot/picture_format.h"
+#include "snapshot/png_encoding.h"
+#include "snapshot/ppm_encoding.h"
 #include "snapshot/snapshot_clocks.h"
 #include "snapshot/snapshot_options.h"
+#include "snapshot/snapshot_progress.h"
 
 namespace {
 
@@ -37,8 +44,11 @@ void ClearToBlack(IDirect3DSurface9* surface) {
   surface->UnlockRect();
 }
 
-void RunSteps(const std::vector<SnapshotStep>& steps, IDirect3DSurface9* surface) {
-  for (const SnapshotStep& step : steps) {
+void RunSteps(const SnapshotOptions& options, IDirect3DSurface9* surface) {
+  SnapshotProgress progress;
+  progress.Begin(options.TotalFrames());
+  uint64_t done = 0;
+  for (const SnapshotStep& step : options.steps) {
     if (step.frames == 0) {
       ApplyKeyBinding(step.key);
       continue;
@@ -46,41 +56,72 @@ void RunSteps(const std::vector<SnapshotStep>& steps, IDirect3DSurface9* surface
     for (uint32_t frame = 0; frame < step.frames; ++frame) {
       ClearToBlack(surface);
       RenderFrame(nullptr);
+      progress.FrameDone(++done);
     }
   }
+  progress.End();
 }
 
-bool WriteFrame(IDirect3DSurface9* surface, std::string& problem) {
+bool Encode(const PictureRows& rows, PictureFormat format, std::vector<uint8_t>& bytes,
+            std::string& problem) {
+  if (format == PictureFormat::Png) return EncodePng(rows, bytes, problem);
+  bytes = EncodePpm(rows);
+  return true;
+}
+
+bool WriteFrame(IDirect3DSurface9* surface, const SnapshotOptions& options, PictureFormat format,
+                std::string& problem) {
   D3DLOCKED_RECT locked;
   if (FAILED(surface->LockRect(&locked, nullptr, 0))) {
-    AbandonPpmFile();
+    AbandonOutput();
     problem = "cannot read the composed frame";
     return false;
   }
-  const bool written = FinishPpmFile(static_cast<const uint32_t*>(locked.pBits), kFieldWidth,
-                                     kFieldHeight, locked.Pitch, problem);
+  const SnapshotCrop& crop = options.crop;
+  const PictureRows rows{static_cast<const uint32_t*>(locked.pBits) +
+                             static_cast<ptrdiff_t>(crop.y) * (locked.Pitch / 4) + crop.x,
+                         crop.width, crop.height, locked.Pitch};
+  std::vector<uint8_t> bytes;
+  const bool encoded = Encode(rows, format, bytes, problem);
   surface->UnlockRect();
-  return written;
+  if (!encoded) {
+    AbandonOutput();
+    return false;
+  }
+  return FinishOutput(bytes, problem);
+}
+
+// The usage and the version go to stdout; one that cannot take them (a full
+// disk, a closed descriptor) is an error like any other write.
+int PrintText(const char* text) {
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe is a write error to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   SnapshotOptions options;
   std::string problem;
   if (!ParseSnapshotOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
     return Fail(problem);
   }
-  if (options.help) {
-    std::fputs(kSnapshotUsage, stdout);
-    return 0;
+  if (options.help) return PrintText(kSnapshotUsage);
+  if (options.version) return PrintText("motefield-snapshot " MOTEFIELD_VERSION "\n");
+  PictureFormat format = PictureFormat::Ppm;
+  if (!ChoosePictureFormat(options.outPath, WrittenAsItIs(options.outPath), format, problem)) {
+    return Fail(problem);
   }
-  if (!BeginPpmFile(options.outPath, problem)) return Fail(problem);
+  if (!BeginOutput(options.outPath, problem)) return Fail(problem);
 
   GraphicsContext graphics;
   if (FAILED(CreateMemorySurface(kFieldWidth, kFieldHeight, D3DFMT_A8R8G8B8, 0,
                                  &graphics.backBuffer))) {
-    AbandonPpmFile();
+    AbandonOutput();
     return Fail("cannot make the 800 x 600 frame surface");
   }
   SurfaceWriter writer;
@@ -89,8 +130,8 @@ int main(int argc, char** argv) {
   millisecondClock = SnapshotClockFunction(options.clock);
 
   particleField.SeedParticles();
-  RunSteps(options.steps, graphics.backBuffer);
-  const bool written = WriteFrame(graphics.backBuffer, problem);
+  RunSteps(options, graphics.backBuffer);
+  const bool written = WriteFrame(graphics.backBuffer, options, format, problem);
   // Only the surface exists here: there is no device or Direct3D object.
   graphics.backBuffer->Release();
   graphics.backBuffer = nullptr;

@@ -40,14 +40,43 @@ bool ParseKey(std::string_view name, WPARAM& key) {
   return true;
 }
 
-// Digits only: no sign, no spaces, no fraction.
-bool ParseFrameCount(std::string_view text, uint32_t& frames) {
+// Digits only: no sign, no spaces, no fraction. Values past the frame cap
+// are refused, which also keeps every value far inside 32 bits.
+bool ParseWholeNumber(std::string_view text, uint32_t& number) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size()) return false;
-  if (value < 1 || value > kMostSnapshotFrames) return false;
-  frames = static_cast<uint32_t>(value);
+  if (value > kMostSnapshotFrames) return false;
+  number = static_cast<uint32_t>(value);
+  return true;
+}
+
+bool ParseFrameCount(std::string_view text, uint32_t& frames) {
+  return ParseWholeNumber(text, frames) && frames >= 1;
+}
+
+// WxH+X+Y, as ImageMagick writes a region, inside the frame.
+bool ParseCrop(std::string_view text, SnapshotCrop& crop) {
+  const size_t times = text.find('x');
+  const size_t plus = text.find('+');
+  const size_t secondPlus = plus == std::string_view::npos ? plus : text.find('+', plus + 1);
+  if (times == std::string_view::npos || secondPlus == std::string_view::npos || times > plus) {
+    return false;
+  }
+  uint32_t width = 0, height = 0, x = 0, y = 0;
+  if (!ParseWholeNumber(text.substr(0, times), width) ||
+      !ParseWholeNumber(text.substr(times + 1, plus - times - 1), height) ||
+      !ParseWholeNumber(text.substr(plus + 1, secondPlus - plus - 1), x) ||
+      !ParseWholeNumber(text.substr(secondPlus + 1), y)) {
+    return false;
+  }
+  if (width < 1 || height < 1 || x + width > static_cast<uint32_t>(kFieldWidth) ||
+      y + height > static_cast<uint32_t>(kFieldHeight)) {
+    return false;
+  }
+  crop = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(width),
+          static_cast<int32_t>(height)};
   return true;
 }
 
@@ -70,41 +99,66 @@ bool ParseStep(std::string_view step, SnapshotStep& parsed, std::string& problem
   return false;
 }
 
+// What an option that takes a value needs, for the message when it is missing.
+const char* NeedOf(const std::string& option) {
+  if (option == "--clock") return "--clock needs real, even, odd or count";
+  if (option == "--crop") return "--crop needs a region WxH+X+Y";
+  return "--out needs a file name";
+}
+
+bool ParseValue(const std::string& option, const std::string& value, SnapshotOptions& options,
+                std::string& problem) {
+  if (option == "--out") {
+    if (value.empty()) {
+      problem = NeedOf(option);
+      return false;
+    }
+    options.outPath = value;
+  } else if (option == "--clock") {
+    if (!ParseClock(value, options.clock)) {
+      problem = "unknown clock '" + value + "' (real, even, odd or count)";
+      return false;
+    }
+  } else if (!ParseCrop(value, options.crop)) {
+    problem = "crop '" + value + "' is not a region WxH+X+Y inside the 800 x 600 frame";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+uint64_t SnapshotOptions::TotalFrames() const {
+  uint64_t total = 0;
+  for (const SnapshotStep& step : steps) total += step.frames;
+  return total;
+}
 
 bool ParseSnapshotOptions(const std::vector<std::string>& arguments, SnapshotOptions& options,
                           std::string& problem) {
   bool clockGiven = false;
+  bool cropGiven = false;
   bool outGiven = false;
   for (size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
-    if (argument == "--help") {
-      options.help = true;
+    if (argument == "--help" || argument == "--version") {
+      (argument == "--help" ? options.help : options.version) = true;
       return true;
     }
-    if (argument == "--clock" || argument == "--out") {
-      bool& given = argument == "--clock" ? clockGiven : outGiven;
+    if (argument == "--clock" || argument == "--crop" || argument == "--out") {
+      bool& given = argument == "--clock"  ? clockGiven
+                    : argument == "--crop" ? cropGiven
+                                           : outGiven;
       if (given) {
         problem = argument + " given more than once";
         return false;
       }
       given = true;
       if (index + 1 == arguments.size()) {
-        problem = argument == "--clock" ? "--clock needs real, even, odd or count"
-                                        : "--out needs a file name";
+        problem = NeedOf(argument);
         return false;
       }
-      const std::string& value = arguments[++index];
-      if (argument == "--out") {
-        if (value.empty()) {
-          problem = "--out needs a file name";
-          return false;
-        }
-        options.outPath = value;
-      } else if (!ParseClock(value, options.clock)) {
-        problem = "unknown clock '" + value + "' (real, even, odd or count)";
-        return false;
-      }
+      if (!ParseValue(argument, arguments[++index], options, problem)) return false;
       continue;
     }
     if (argument.starts_with("-")) {
@@ -116,13 +170,17 @@ bool ParseSnapshotOptions(const std::vector<std::string>& arguments, SnapshotOpt
     options.steps.push_back(step);
   }
   if (!outGiven) {
-    problem = "missing --out FILE.ppm";
+    problem = "missing --out FILE";
     return false;
   }
-  bool composes = false;
-  for (const SnapshotStep& step : options.steps) composes = composes || step.frames > 0;
-  if (!composes) {
+  const uint64_t total = options.TotalFrames();
+  if (total == 0) {
     problem = "no frames:N step, so there is no frame to write";
+    return false;
+  }
+  if (total > kMostSnapshotFrames) {
+    problem = "the frames:N steps add up to " + std::to_string(total) +
+              " frames, more than the cap of 10000000 frames per run";
     return false;
   }
   return true;

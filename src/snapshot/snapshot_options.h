@@ -1,5 +1,5 @@
 // The command line of motefield-snapshot:
-//   motefield-snapshot [--clock real|even|odd|count] --out FILE.ppm STEP...
+//   motefield-snapshot [--clock real|even|odd|count] [--crop WxH+X+Y] --out FILE STEP...
 #pragma once
 
 #include <cstdint>
@@ -7,33 +7,47 @@
 #include <vector>
 
 #include "platform/windows_types.h"
+#include "sim/particle_field.h"
 
 inline constexpr const char* kSnapshotUsage =
-    "Usage: motefield-snapshot [--clock real|even|odd|count] --out FILE.ppm STEP...\n"
+    "Usage: motefield-snapshot [--clock real|even|odd|count] [--crop WxH+X+Y] --out FILE STEP...\n"
+    "       motefield-snapshot --help | --version\n"
     "\n"
     "Seeds the particle field as the demo does, runs the steps in order and writes\n"
-    "the last composed frame to FILE.ppm (binary PPM, 800 x 600).\n"
+    "the last composed frame (800 x 600) to FILE: PNG when FILE ends in .png,\n"
+    "binary PPM when it ends in .ppm.\n"
     "\n"
     "Steps:\n"
-    "  key:K       press key K through the demo's key binding; K is 0-9, enter,\n"
-    "              escape, a letter a-z, or numpad0-numpad9\n"
-    "  frames:N    compose N frames (N from 1 to 10000000), each on opaque black\n"
+    "  key:K         press key K through the demo's key binding; K is 0-9, enter,\n"
+    "                escape, a letter a-z, or numpad0-numpad9\n"
+    "  frames:N      compose N frames, each on opaque black; all the frames:N steps\n"
+    "                together compose from 1 to 10000000 frames\n"
     "\n"
     "Options:\n"
-    "  --out FILE  where the picture goes; it is written under a temporary name\n"
-    "              beside FILE and renamed, so no partial image is ever left\n"
-    "  --clock C   the millisecond clock that level 4 reads: real (default), even\n"
-    "              (always 0), odd (always 1), count (0, 1, 2, ... one per read)\n"
-    "  --help      show this text\n"
+    "  --out FILE    where the picture goes. A new or regular file is written under\n"
+    "                a temporary name and renamed into place, keeping an existing\n"
+    "                file's mode; a symbolic link is followed. A device or FIFO is\n"
+    "                written to directly, and - is standard output (both PPM unless\n"
+    "                the name ends in .png)\n"
+    "  --clock C     the millisecond clock that level 4 reads: real (default), even\n"
+    "                (always 0), odd (always 1), count (0, 1, 2, ... one per read)\n"
+    "  --crop WxH+X+Y\n"
+    "                write only the W x H pixels whose top left corner is column\n"
+    "                X, row Y of the frame\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
     "\n"
     "Keys 1-5 select levels 0-4, 9 stops the motion, enter resets the field.\n"
+    "A long run shows its progress on standard error when that is a terminal.\n"
     "Exit status: 0 on success, 2 on bad input or when FILE cannot be written.\n"
     "\n"
     "Examples:\n"
-    "  motefield-snapshot --out seeded.ppm frames:1\n"
+    "  motefield-snapshot --out seeded.png frames:1\n"
     "  motefield-snapshot --out fallen.ppm key:4 frames:30\n"
-    "  motefield-snapshot --out reset.ppm key:1 frames:100 key:enter frames:1\n";
+    "  motefield-snapshot --out reset.png key:1 frames:100 key:enter frames:1\n"
+    "  motefield-snapshot --out - key:2 frames:50 > drift.ppm\n";
 
+// The most frames one run composes, over all its steps.
 inline constexpr uint32_t kMostSnapshotFrames = 10'000'000;
 
 enum class SnapshotClock { Real, Even, Odd, Count };
@@ -43,11 +57,24 @@ struct SnapshotStep {
   uint32_t frames;  // frames to compose; 0 for a key press
 };
 
+// The part of the frame that is written, in frame pixels.
+struct SnapshotCrop {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = kFieldWidth;
+  int32_t height = kFieldHeight;
+};
+
 struct SnapshotOptions {
   bool help = false;
+  bool version = false;
   SnapshotClock clock = SnapshotClock::Real;
+  SnapshotCrop crop;
   std::string outPath;
   std::vector<SnapshotStep> steps;
+
+  // The frames all the steps compose together.
+  uint64_t TotalFrames() const;
 };
 
 // Reads the arguments after the program name. On bad input returns false

@@ -11,6 +11,7 @@ struct AcceptedRow {
   std::vector<std::string> arguments;
   SnapshotClock clock;
   std::vector<SnapshotStep> steps;
+  SnapshotCrop crop = {};
 };
 
 TEST(SnapshotOptionsTest, AcceptedCommandLines) {
@@ -27,6 +28,21 @@ TEST(SnapshotOptionsTest, AcceptedCommandLines) {
       {{"--out", "a.ppm", "key:a", "key:Z", "key:numpad0", "key:numpad9", "frames:1"},
        SnapshotClock::Real,
        {{'A', 0}, {'Z', 0}, {VK_NUMPAD0, 0}, {VK_NUMPAD9, 0}, {0, 1}}},
+      {{"--out", "a.ppm", "frames:9999999", "key:1", "frames:1"},
+       SnapshotClock::Real,
+       {{0, 9'999'999}, {'1', 0}, {0, 1}}},
+      {{"--crop", "320x200+10+20", "--out", "a.ppm", "frames:1"},
+       SnapshotClock::Real,
+       {{0, 1}},
+       {10, 20, 320, 200}},
+      {{"--out", "a.ppm", "--crop", "800x600+0+0", "frames:1"},
+       SnapshotClock::Real,
+       {{0, 1}},
+       {0, 0, 800, 600}},
+      {{"--out", "a.ppm", "--crop", "1x1+799+599", "frames:1"},
+       SnapshotClock::Real,
+       {{0, 1}},
+       {799, 599, 1, 1}},
   };
   for (const AcceptedRow& row : rows) {
     SCOPED_TRACE(row.arguments[0] + " " + row.arguments[1] + " " + row.arguments[2]);
@@ -36,6 +52,13 @@ TEST(SnapshotOptionsTest, AcceptedCommandLines) {
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.outPath, "a.ppm");
     EXPECT_EQ(options.clock, row.clock);
+    EXPECT_EQ(options.crop.x, row.crop.x);
+    EXPECT_EQ(options.crop.y, row.crop.y);
+    EXPECT_EQ(options.crop.width, row.crop.width);
+    EXPECT_EQ(options.crop.height, row.crop.height);
+    uint64_t total = 0;
+    for (const SnapshotStep& step : row.steps) total += step.frames;
+    EXPECT_EQ(options.TotalFrames(), total);
     ASSERT_EQ(options.steps.size(), row.steps.size());
     for (size_t step = 0; step < row.steps.size(); ++step) {
       EXPECT_EQ(options.steps[step].key, row.steps[step].key) << "step " << step;
@@ -49,6 +72,15 @@ TEST(SnapshotOptionsTest, HelpNeedsNothingElse) {
   std::string problem;
   ASSERT_TRUE(ParseSnapshotOptions({"--help"}, options, problem));
   EXPECT_TRUE(options.help);
+  EXPECT_FALSE(options.version);
+}
+
+TEST(SnapshotOptionsTest, VersionNeedsNothingElse) {
+  SnapshotOptions options;
+  std::string problem;
+  ASSERT_TRUE(ParseSnapshotOptions({"--version", "--bogus"}, options, problem));
+  EXPECT_TRUE(options.version);
+  EXPECT_FALSE(options.help);
 }
 
 }  // namespace

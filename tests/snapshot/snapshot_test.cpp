@@ -1,12 +1,19 @@
 // Runs the built motefield-snapshot and looks at what it leaves behind.
 #include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +33,24 @@ constexpr uint32_t kBlack = 0x000000;
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The pixels of a binary PPM of width x height as 0xRRGGBB words, after
+// checking the header; empty when the header or the size is wrong.
+std::vector<uint32_t> PpmPixels(const std::string& bytes, int width = 800, int height = 600) {
+  const std::string header =
+      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const size_t size = header.size() + static_cast<size_t>(width) * height * 3;
+  EXPECT_EQ(bytes.substr(0, header.size()), header);
+  EXPECT_EQ(bytes.size(), size);
+  std::vector<uint32_t> picture;
+  if (bytes.size() != size || bytes.substr(0, header.size()) != header) return picture;
+  for (size_t at = header.size(); at < bytes.size(); at += 3) {
+    picture.push_back(static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 16 |
+                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+                      static_cast<uint8_t>(bytes[at + 2]));
+  }
+  return picture;
 }
 
 struct Outcome {
@@ -49,29 +74,51 @@ class SnapshotTest : public FieldTest {
     FieldTest::TearDown();
   }
 
-  ChildProcess Start(const std::vector<std::string>& arguments) {
+  // Runs command with stdout and stderr to files, and the given variables
+  // added to the environment (through env, which runs the command in its place).
+  ChildProcess Spawn(const std::vector<std::string>& command,
+                     const std::vector<std::string>& variables = {}) {
     const int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_TRUE(out >= 0 && err >= 0);
     ChildStreams streams;
     streams.output = out;
     streams.error = err;
-    std::vector<std::string> words{SNAPSHOT_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> words;
+    if (!variables.empty()) {
+      words.push_back("env");
+      words.insert(words.end(), variables.begin(), variables.end());
+    }
+    words.insert(words.end(), command.begin(), command.end());
     ChildProcess child = ChildProcess::Start(words, streams);
     close(out);
     close(err);
     return child;
   }
 
+  ChildProcess Start(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& variables = {}) {
+    std::vector<std::string> command{SNAPSHOT_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Spawn(command, variables);
+  }
+
+  // Waits at most two minutes; a child still running then is killed.
   Outcome Finish(ChildProcess& child) {
-    const ChildEnd end = child.Wait(300000);
-    EXPECT_FALSE(end.timedOut) << "motefield-snapshot did not end within 300 s";
+    const ChildEnd end = child.Wait(120000);
+    EXPECT_FALSE(end.timedOut) << "the run did not end within two minutes";
     return {end.status, ReadText(root / "stdout"), ReadText(root / "stderr")};
   }
 
-  Outcome Snapshot(const std::vector<std::string>& arguments) {
-    ChildProcess child = Start(arguments);
+  Outcome Run(const std::vector<std::string>& command,
+              const std::vector<std::string>& variables = {}) {
+    ChildProcess child = Spawn(command, variables);
+    return Finish(child);
+  }
+
+  Outcome Snapshot(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& variables = {}) {
+    ChildProcess child = Start(arguments, variables);
     return Finish(child);
   }
 
@@ -79,18 +126,7 @@ class SnapshotTest : public FieldTest {
 
   // The picture as 0xRRGGBB words, after checking the header.
   std::vector<uint32_t> ReadPicture(const char* name) {
-    const std::string bytes = ReadText(pictures / name);
-    const std::string header = "P6\n800 600\n255\n";
-    EXPECT_EQ(bytes.substr(0, header.size()), header);
-    EXPECT_EQ(bytes.size(), header.size() + 800 * 600 * 3);
-    std::vector<uint32_t> picture;
-    if (bytes.size() != header.size() + 800 * 600 * 3) return picture;
-    for (size_t at = header.size(); at < bytes.size(); at += 3) {
-      picture.push_back(static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 16 |
-                        static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-                        static_cast<uint8_t>(bytes[at + 2]));
-    }
-    return picture;
+    return PpmPixels(ReadText(pictures / name));
   }
 
   std::vector<std::string> PictureNames() {
@@ -228,9 +264,10 @@ TEST_F(SnapshotTest, TheClockOptionDecidesLevelFour) {
 TEST_F(SnapshotTest, HelpPrintsTheUsage) {
   const Outcome run = Snapshot({"--help"});
   ASSERT_TRUE(ExitedWith(run, 0));
-  EXPECT_EQ(
-      run.out.rfind("Usage: motefield-snapshot [--clock real|even|odd|count] --out FILE.ppm", 0),
-      0u);
+  EXPECT_EQ(run.out.rfind("Usage: motefield-snapshot [--clock real|even|odd|count] "
+                          "[--crop WxH+X+Y] --out FILE STEP...\n",
+                          0),
+            0u);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(PictureNames().empty());
 }
@@ -273,6 +310,27 @@ TEST_F(SnapshotTest, BadInputExitsWithTwoAndWritesNothing) {
       {{"--out", "PICTURES/missing/new.ppm", "frames:1"}, "cannot write"},
       {{"--out", "PICTURES", "frames:1"}, "cannot write"},
       {{"--out", "PICTURES/", "frames:1"}, "cannot write"},
+      {{"--out", "PICTURES/new.jpg", "frames:1"}, "ends in neither .png nor .ppm"},
+      {{"--out", "PICTURES/new", "frames:1"}, "ends in neither .png nor .ppm"},
+      {{"--out", "PICTURES/new.png.part", "frames:1"}, "ends in neither .png nor .ppm"},
+      {{"--out", "PICTURES/old.ppm.txt", "frames:1"}, "ends in neither .png nor .ppm"},
+      {{"--out", "PICTURES/" + std::string(252, 'n') + ".ppm", "frames:1"}, "File name too long"},
+      {{"--out", "OUT", "frames:6000000", "frames:4000001"},
+       "the frames:N steps add up to 10000001 frames, more than the cap of 10000000"},
+      {{"--out", "OUT", "key:5", "frames:10000000", "key:9", "frames:1"},
+       "add up to 10000001 frames"},
+      {{"--crop", "801x600+0+0", "--out", "OUT", "frames:1"},
+       "crop '801x600+0+0' is not a region WxH+X+Y inside the 800 x 600 frame"},
+      {{"--crop", "100x100+701+0", "--out", "OUT", "frames:1"}, "crop '100x100+701+0'"},
+      {{"--crop", "100x100+0+501", "--out", "OUT", "frames:1"}, "crop '100x100+0+501'"},
+      {{"--crop", "0x10+0+0", "--out", "OUT", "frames:1"}, "crop '0x10+0+0'"},
+      {{"--crop", "10x10", "--out", "OUT", "frames:1"}, "crop '10x10'"},
+      {{"--crop", "10x10+-1+0", "--out", "OUT", "frames:1"}, "crop '10x10+-1+0'"},
+      {{"--crop", "10x10+0+0+0", "--out", "OUT", "frames:1"}, "crop '10x10+0+0+0'"},
+      {{"--crop", "4294967296x1+0+0", "--out", "OUT", "frames:1"}, "crop '4294967296x1+0+0'"},
+      {{"--out", "OUT", "frames:1", "--crop"}, "--crop needs a region WxH+X+Y"},
+      {{"--crop", "1x1+0+0", "--crop", "1x1+0+0", "--out", "OUT", "frames:1"},
+       "--crop given more than once"},
   };
   for (const BadInputRow& row : rows) {
     std::vector<std::string> arguments = row.arguments;
@@ -304,21 +362,626 @@ TEST_F(SnapshotTest, AnExistingPictureIsReplacedWhole) {
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"old.ppm"});
 }
 
+// The descriptor an O_TMPFILE file is held by reads "DIRECTORY/#INODE (deleted)".
+bool HoldsUnnamedFileIn(pid_t child, const fs::path& directory) {
+  std::error_code error;
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (target.starts_with(directory.string() + "/#") && target.ends_with(" (deleted)"))
+      return true;
+  }
+  return false;
+}
+
+// Waits (at most 30 s) until condition holds; says what it waited for when it gives up.
+template <typename Condition>
+void AwaitOrFail(Condition condition, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!condition()) ADD_FAILURE() << "gave up after 30 s waiting for " << what;
+}
+
+// Core files of the SIGQUIT runs would land beside the tests.
+struct NoCoreFiles {
+  rlimit before{};
+  NoCoreFiles() {
+    getrlimit(RLIMIT_CORE, &before);
+    const rlimit none{0, before.rlim_max};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &before); }
+};
+
 TEST_F(SnapshotTest, AnInterruptedRunLeavesNoFileBehind) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE("signal " + std::to_string(signalNumber));
-    ChildProcess child = Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"});
-    // Wait for the temporary file, so the run is under way.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (PictureNames().empty() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const NoCoreFiles noCore;
+  const std::string old = "an older picture";
+  for (const bool replacing : {false, true}) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGKILL}) {
+      SCOPED_TRACE("signal " + std::to_string(signalNumber) + (replacing ? ", replacing" : ""));
+      if (replacing) std::ofstream(pictures / "long.ppm", std::ios::binary) << old;
+      ChildProcess child = Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"});
+      // The run is under way once its unnamed file exists, seen nowhere in the directory.
+      AwaitOrFail([&] { return HoldsUnnamedFileIn(child.Pid(), pictures); },
+                  "the run's unnamed file in the pictures directory");
+      EXPECT_EQ(PictureNames(),
+                replacing ? std::vector<std::string>{"long.ppm"} : std::vector<std::string>{});
+      child.Send(signalNumber);
+      const Outcome run = Finish(child);
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signalNumber);
+      if (replacing) {
+        EXPECT_EQ(PictureNames(), std::vector<std::string>{"long.ppm"});
+        EXPECT_EQ(ReadText(pictures / "long.ppm"), old);
+        fs::remove(pictures / "long.ppm");
+      }
+      EXPECT_TRUE(PictureNames().empty());
     }
-    EXPECT_EQ(PictureNames().size(), 1u);
+  }
+}
+
+// With a file system that has no unnamed files (O_TMPFILE fails, as the
+// preloaded library makes it), the picture goes to a hidden temporary file
+// beside its name, which every catchable terminating signal removes.
+class NamedTemporaryTest : public SnapshotTest {
+ protected:
+  std::vector<std::string> Preload() {
+    return {"LD_PRELOAD=" NO_UNNAMED_FILES_LIBRARY,
+            std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
+                (std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "")};
+  }
+  bool HasTemporary() {
+    for (const std::string& name : PictureNames()) {
+      if (name.starts_with(".motefield-snapshot-")) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(NamedTemporaryTest, AnInterruptedRunRemovesItsTemporaryFile) {
+  const NoCoreFiles noCore;
+  for (const int signalNumber :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU}) {
+    SCOPED_TRACE("signal " + std::to_string(signalNumber));
+    ChildProcess child =
+        Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"}, Preload());
+    AwaitOrFail([&] { return HasTemporary(); }, "the run's hidden temporary file");
+    EXPECT_FALSE(HoldsUnnamedFileIn(child.Pid(), pictures));
     child.Send(signalNumber);
     const Outcome run = Finish(child);
-    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signalNumber);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signalNumber) << run.err;
     EXPECT_TRUE(PictureNames().empty());
   }
+}
+
+// Started under nohup, a hang-up must not end the run: ignored signals stay ignored.
+TEST_F(NamedTemporaryTest, ASignalIgnoredAtStartStaysIgnored) {
+  std::vector<std::string> variables{"--ignore-signal=HUP"};
+  for (const std::string& variable : Preload()) variables.push_back(variable);
+  ChildProcess child = Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"}, variables);
+  AwaitOrFail([&] { return HasTemporary(); }, "the run's hidden temporary file");
+  child.Send(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(child.Running()) << "a hang-up ended a run that was started ignoring it";
+  EXPECT_TRUE(HasTemporary());
+  child.Send(SIGTERM);
+  const Outcome run = Finish(child);
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.err;
+  EXPECT_TRUE(PictureNames().empty());
+}
+
+TEST_F(NamedTemporaryTest, PicturesStillArriveWhole) {
+  particleField.SeedParticles();
+  const std::vector<uint32_t> seeded = Compose();
+  const std::string longest(251, 'l');
+  std::ofstream(pictures / (longest + ".ppm"), std::ios::binary) << "an older picture";
+  ASSERT_EQ(chmod((pictures / (longest + ".ppm")).c_str(), 0640), 0);
+  for (const std::string& name : {std::string("new.ppm"), longest + ".ppm"}) {
+    SCOPED_TRACE(name.size());
+    const Outcome run = Snapshot({"--out", (pictures / name).string(), "frames:1"}, Preload());
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+    EXPECT_EQ(ReadPicture(name.c_str()), seeded);
+  }
+  struct stat info {};
+  ASSERT_EQ(stat((pictures / (longest + ".ppm")).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(PictureNames().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// libpng's own decoder, as a viewer would use it: the pixels as 0xRRGGBB.
+std::vector<uint32_t> DecodePng(const std::string& bytes, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> picture;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << "not a PNG: " << image.message;
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << "PNG does not decode: " << image.message;
+    return picture;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  for (size_t at = 0; at + 2 < rgb.size(); at += 3) {
+    picture.push_back(static_cast<uint32_t>(rgb[at]) << 16 |
+                      static_cast<uint32_t>(rgb[at + 1]) << 8 | rgb[at + 2]);
+  }
+  return picture;
+}
+
+// The chunk types of a PNG file, in order.
+std::vector<std::string> PngChunks(const std::string& bytes) {
+  std::vector<std::string> chunks;
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const uint32_t length = static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+                            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+                            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
+                            static_cast<uint8_t>(bytes[at + 3]);
+    chunks.push_back(bytes.substr(at + 4, 4));
+    at += 12 + static_cast<size_t>(length);
+  }
+  return chunks;
+}
+
+struct PngRow {
+  std::vector<std::string> steps;
+  std::vector<std::string> options;  // before --out
+  int width;
+  int height;
+};
+
+TEST_F(SnapshotTest, PngDecodesToThePpmPixelForPixel) {
+  const PngRow rows[] = {
+      {{"frames:1"}, {}, 800, 600},
+      {{"key:4", "frames:30"}, {}, 800, 600},
+      {{"key:1", "frames:60", "key:enter", "frames:1"}, {}, 800, 600},
+      {{"key:5", "frames:3"}, {"--clock", "count"}, 800, 600},
+      {{"key:2", "frames:40"}, {"--crop", "320x200+100+50"}, 320, 200},
+      {{"frames:1"}, {"--crop", "1x1+799+599"}, 1, 1},
+  };
+  for (const PngRow& row : rows) {
+    SCOPED_TRACE(row.steps[0] + (row.options.empty() ? "" : " " + row.options[1]));
+    std::vector<std::string> ppm = row.options;
+    ppm.insert(ppm.end(), {"--out", Picture("a.ppm")});
+    ppm.insert(ppm.end(), row.steps.begin(), row.steps.end());
+    std::vector<std::string> png = row.options;
+    png.insert(png.end(), {"--out", Picture("a.png")});
+    png.insert(png.end(), row.steps.begin(), row.steps.end());
+    const Outcome ppmRun = Snapshot(ppm);
+    ASSERT_TRUE(ExitedWith(ppmRun, 0)) << ppmRun.err;
+    const Outcome pngRun = Snapshot(png);
+    ASSERT_TRUE(ExitedWith(pngRun, 0)) << pngRun.err;
+    const std::string bytes = ReadText(pictures / "a.png");
+    int width = 0, height = 0;
+    const std::vector<uint32_t> decoded = DecodePng(bytes, width, height);
+    EXPECT_EQ(width, row.width);
+    EXPECT_EQ(height, row.height);
+    const std::vector<uint32_t> expected =
+        PpmPixels(ReadText(pictures / "a.ppm"), row.width, row.height);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(decoded == expected) << "the decoded PNG differs from the PPM";
+    // Nothing in the file depends on when or where it was made.
+    EXPECT_EQ(PngChunks(bytes).front(), "IHDR");
+    EXPECT_EQ(PngChunks(bytes).back(), "IEND");
+    for (const std::string& chunk : PngChunks(bytes)) {
+      EXPECT_TRUE(chunk == "IHDR" || chunk == "IDAT" || chunk == "IEND") << chunk;
+    }
+    const Outcome again = Snapshot(png);
+    ASSERT_TRUE(ExitedWith(again, 0)) << again.err;
+    EXPECT_TRUE(ReadText(pictures / "a.png") == bytes) << "a second run gave other PNG bytes";
+  }
+}
+
+TEST_F(SnapshotTest, ImageMagickSeesThePngAsThePpm) {
+  for (const char* name : {"a.png", "a.ppm"}) {
+    const Outcome run = Snapshot({"--out", Picture(name), "key:3", "frames:25"});
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+  }
+  // compare prints the number of differing pixels on stderr; exit 0 when none differ.
+  const Outcome compared =
+      Run({"compare", "-metric", "AE", Picture("a.png"), Picture("a.ppm"), "null:"});
+  EXPECT_TRUE(ExitedWith(compared, 0)) << compared.err;
+  EXPECT_EQ(compared.err, "0");
+}
+
+TEST_F(SnapshotTest, TheNameDecidesTheFormat) {
+  const Outcome reference = Snapshot({"--out", Picture("reference.ppm"), "key:4", "frames:9"});
+  ASSERT_TRUE(ExitedWith(reference, 0)) << reference.err;
+  const std::string ppm = ReadText(pictures / "reference.ppm");
+  for (const char* name : {"upper.PNG", "mixed.Png", "upper.PPM", "dots.in.name.ppm"}) {
+    SCOPED_TRACE(name);
+    const Outcome run = Snapshot({"--out", Picture(name), "key:4", "frames:9"});
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+    const std::string bytes = ReadText(pictures / name);
+    const std::string ending = fs::path(name).extension().string();
+    if (ending == ".ppm" || ending == ".PPM") {
+      EXPECT_TRUE(bytes == ppm);
+    } else {
+      EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
+  }
+}
+
+TEST_F(SnapshotTest, DashIsStandardOutput) {
+  const Outcome file = Snapshot({"--out", Picture("file.ppm"), "key:2", "frames:7"});
+  ASSERT_TRUE(ExitedWith(file, 0)) << file.err;
+  const Outcome out = Snapshot({"--out", "-", "key:2", "frames:7"});
+  ASSERT_TRUE(ExitedWith(out, 0)) << out.err;
+  EXPECT_EQ(out.err, "");
+  EXPECT_TRUE(out.out == ReadText(pictures / "file.ppm"));
+  EXPECT_EQ(PictureNames(), std::vector<std::string>{"file.ppm"});
+}
+
+TEST_F(SnapshotTest, VersionIsTheProjectVersion) {
+  const Outcome run = Snapshot({"--version"});
+  ASSERT_TRUE(ExitedWith(run, 0));
+  EXPECT_EQ(run.out, "motefield-snapshot " SNAPSHOT_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(PictureNames().empty());
+}
+
+TEST_F(SnapshotTest, CropIsThatRegionOfTheFrame) {
+  const Outcome whole = Snapshot({"--out", Picture("whole.ppm"), "key:1", "frames:20"});
+  ASSERT_TRUE(ExitedWith(whole, 0)) << whole.err;
+  const Outcome part =
+      Snapshot({"--crop", "250x120+531+477", "--out", Picture("part.ppm"), "key:1", "frames:20"});
+  ASSERT_TRUE(ExitedWith(part, 0)) << part.err;
+  const std::vector<uint32_t> frame = ReadPicture("whole.ppm");
+  const std::vector<uint32_t> region = PpmPixels(ReadText(pictures / "part.ppm"), 250, 120);
+  ASSERT_EQ(region.size(), 250u * 120u);
+  for (int32_t y = 0; y < 120; ++y) {
+    for (int32_t x = 0; x < 250; ++x) {
+      ASSERT_EQ(region[y * 250 + x], frame[(y + 477) * 800 + x + 531]) << x << ", " << y;
+    }
+  }
+}
+
+struct ModeRow {
+  mode_t mode;
+  bool toNobody;  // the file belongs to nobody:nogroup (needs root)
+};
+
+TEST_F(SnapshotTest, AReplacedFileKeepsItsModeAndOwner) {
+  particleField.SeedParticles();
+  const std::vector<uint32_t> seeded = Compose();
+  const ModeRow rows[] = {{0600, false}, {0640, false}, {0444, false},
+                          {0755, false}, {0600, true},  {0664, true}};
+  bool skippedOwners = false;
+  for (const ModeRow& row : rows) {
+    SCOPED_TRACE(std::to_string(row.mode) + (row.toNobody ? " nobody" : ""));
+    if (row.toNobody && geteuid() != 0) {
+      skippedOwners = true;
+      continue;
+    }
+    const std::string path = Picture("kept.ppm");
+    std::ofstream(path, std::ios::binary) << "an older picture";
+    ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+    if (row.toNobody) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const Outcome run = Snapshot({"--out", path, "frames:1"});
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
+    EXPECT_EQ(after.st_mode & 07777, row.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(ReadPicture("kept.ppm"), seeded);
+    EXPECT_EQ(PictureNames(), std::vector<std::string>{"kept.ppm"});
+    fs::remove(path);
+  }
+  if (skippedOwners) GTEST_SKIP() << "the rows of files owned by nobody need root";
+}
+
+struct LinkRow {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // link, its text
+  const char* file;                                        // where the picture lands
+};
+
+TEST_F(SnapshotTest, ALinkIsFollowedAndItsFileReplaced) {
+  particleField.SeedParticles();
+  const std::vector<uint32_t> seeded = Compose();
+  const LinkRow rows[] = {
+      {"relative", {{"link.ppm", "file.ppm"}}, "file.ppm"},
+      {"absolute", {{"link.ppm", "PICTURES/file.ppm"}}, "file.ppm"},
+      {"chain", {{"link.ppm", "middle.ppm"}, {"middle.ppm", "sub/file.ppm"}}, "sub/file.ppm"},
+      {"into a directory", {{"link.ppm", "sub/../sub/file.ppm"}}, "sub/file.ppm"},
+      {"dangling", {{"link.ppm", "sub/new.ppm"}}, "sub/new.ppm"},
+  };
+  for (const LinkRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::create_directory(pictures / "sub");
+    std::ofstream(pictures / "file.ppm", std::ios::binary) << "old";
+    std::ofstream(pictures / "sub" / "file.ppm", std::ios::binary) << "old";
+    for (const auto& [link, text] : row.links) {
+      const std::string target =
+          text.starts_with("PICTURES") ? pictures.string() + text.substr(8) : text;
+      fs::create_symlink(target, pictures / link);
+    }
+    const Outcome run = Snapshot({"--out", Picture("link.ppm"), "frames:1"});
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+    for (const auto& [link, text] : row.links) {
+      EXPECT_TRUE(fs::is_symlink(pictures / link)) << link << " is no longer a link";
+    }
+    EXPECT_EQ(PpmPixels(ReadText(pictures / row.file)), seeded);
+    for (const auto& entry : fs::recursive_directory_iterator(pictures)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+    fs::remove_all(pictures);
+    fs::create_directory(pictures);
+  }
+}
+
+TEST_F(SnapshotTest, ALoopOfLinksIsRefused) {
+  fs::create_symlink("b.ppm", pictures / "a.ppm");
+  fs::create_symlink("a.ppm", pictures / "b.ppm");
+  const Outcome run = Snapshot({"--out", Picture("a.ppm"), "frames:1"});
+  EXPECT_TRUE(ExitedWith(run, 2));
+  EXPECT_NE(run.err.find("Too many levels of symbolic links"), std::string::npos) << run.err;
+}
+
+TEST_F(SnapshotTest, NamesOfTheLongestLengthsWork) {
+  particleField.SeedParticles();
+  const std::vector<uint32_t> seeded = Compose();
+  for (const size_t length : {248u, 250u, 253u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".png";
+    SCOPED_TRACE(length);
+    for (const char* when : {"new", "existing"}) {
+      SCOPED_TRACE(when);
+      const Outcome run = Snapshot({"--out", (pictures / name).string(), "frames:1"});
+      ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+      int width = 0, height = 0;
+      EXPECT_EQ(DecodePng(ReadText(pictures / name), width, height), seeded);
+      EXPECT_EQ(PictureNames(), std::vector<std::string>{name});
+    }
+    fs::remove(pictures / name);
+  }
+}
+
+TEST_F(SnapshotTest, AFifoIsWrittenToAndStaysAFifo) {
+  const Outcome reference = Snapshot({"--out", Picture("reference.ppm"), "key:3", "frames:5"});
+  ASSERT_TRUE(ExitedWith(reference, 0)) << reference.err;
+  for (const char* name : {"fifo", "fifo.png"}) {
+    SCOPED_TRACE(name);
+    const fs::path fifo = root / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChildProcess child = Start({"--out", fifo.string(), "key:3", "frames:5"});
+    // Opening for reading waits for the tool's open for writing, and the
+    // tool's for this one; a child that died early is seen by the poll below.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{reader, POLLIN, 0};
+      poll(&ready, 1, 100);
+      char buffer[65536];
+      const ssize_t got = read(reader, buffer, sizeof buffer);
+      if (got > 0) bytes.append(buffer, static_cast<size_t>(got));
+      // End of file only counts once the writer has been there and gone.
+      ended = got == 0 && !bytes.empty();
+    }
+    close(reader);
+    EXPECT_TRUE(ended) << "gave up after 60 s reading the picture from the FIFO";
+    const Outcome run = Finish(child);
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+    if (std::string(name) == "fifo") {
+      EXPECT_TRUE(bytes == ReadText(pictures / "reference.ppm"));
+    } else {
+      EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(PictureNames(), std::vector<std::string>{"reference.ppm"});
+}
+
+}  // namespace
+
+namespace {
+
+// Device nodes are made only in a private mount namespace with its own /dev
+// (a tmpfs), never on the machine's /dev.
+class PrivateDevTest : public SnapshotTest {
+ protected:
+  void SetUp() override {
+    SnapshotTest::SetUp();
+    const Outcome probe = Run({"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                               "mount -t tmpfs none /dev"});
+    if (!ExitedWith(probe, 0)) {
+      GTEST_SKIP() << "no private mount namespace with its own /dev here (unshare needs root): "
+                   << probe.err;
+    }
+  }
+
+  // Runs script under bash in the namespace, after making /dev/null,
+  // /dev/full and /dev/stdout there; $SNAPSHOT is the tool, $WORK a
+  // directory of the test's own.
+  Outcome InPrivateDev(const std::string& script) {
+    const std::string setUp =
+        "set -u; mount -t tmpfs -o mode=755 none /dev || exit 99; "
+        "mknod -m 666 /dev/null c 1 3 && mknod -m 666 /dev/full c 1 7 && "
+        "ln -s /proc/self/fd/1 /dev/stdout || exit 99; ";
+    return Run(
+        {"unshare", "--mount", "--propagation", "private", "--", "bash", "-c", setUp + script},
+        {"SNAPSHOT=" SNAPSHOT_BINARY, "WORK=" + root.string()});
+  }
+};
+
+struct DeviceRow {
+  const char* name;
+  std::string script;  // its last line reports what became of the nodes
+  int exitCode;
+  std::string message;  // on stderr; empty: nothing
+};
+
+// What /dev holds after a run: each node's type and device numbers.
+const std::string kNodes =
+    "; echo \"exit $?\"; stat -c '%n %F %t:%T' /dev/null /dev/full; "
+    "stat -c '%n %F' /dev/stdout";
+const std::string kUnchanged =
+    "/dev/null character special file 1:3\n"
+    "/dev/full character special file 1:7\n"
+    "/dev/stdout symbolic link\n";
+
+TEST_F(PrivateDevTest, DevicesAreWrittenToAndStayDevices) {
+  const DeviceRow rows[] = {
+      {"null", "\"$SNAPSHOT\" --out /dev/null frames:1" + kNodes, 0, ""},
+      {"null as png", "\"$SNAPSHOT\" --out /dev/null --crop 2x2+0+0 frames:1" + kNodes, 0, ""},
+      {"link to null",
+       "ln -s /dev/null \"$WORK/picture.png\"; \"$SNAPSHOT\" --out \"$WORK/picture.png\" "
+       "frames:1" +
+           kNodes,
+       0, ""},
+      {"full", "\"$SNAPSHOT\" --out /dev/full frames:1" + kNodes, 2,
+       "motefield-snapshot: cannot write '/dev/full': No space left on device\n"},
+      {"full as png", "\"$SNAPSHOT\" --out /dev/full --crop 9x9+1+1 frames:1" + kNodes, 2,
+       "motefield-snapshot: cannot write '/dev/full': No space left on device\n"},
+      {"help into full", "\"$SNAPSHOT\" --help > /dev/full" + kNodes, 2,
+       "motefield-snapshot: cannot write to standard output: No space left on device\n"},
+      {"version into full", "\"$SNAPSHOT\" --version > /dev/full" + kNodes, 2,
+       "motefield-snapshot: cannot write to standard output: No space left on device\n"},
+      {"picture on stdout into full", "\"$SNAPSHOT\" --out - frames:1 > /dev/full" + kNodes, 2,
+       "motefield-snapshot: cannot write '-': No space left on device\n"},
+  };
+  for (const DeviceRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome run = InPrivateDev(row.script);
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.out << run.err;
+    EXPECT_EQ(run.out, "exit " + std::to_string(row.exitCode) + "\n" + kUnchanged);
+    EXPECT_EQ(run.err, row.message);
+    EXPECT_TRUE(fs::is_symlink(root / "picture.png") || std::string(row.name) != "link to null");
+    fs::remove(root / "picture.png");
+  }
+}
+
+TEST_F(PrivateDevTest, DevStdoutIsWhereStandardOutputGoes) {
+  const Outcome reference = Snapshot({"--out", Picture("reference.ppm"), "key:2", "frames:4"});
+  ASSERT_TRUE(ExitedWith(reference, 0)) << reference.err;
+  const std::string expected = ReadText(pictures / "reference.ppm");
+  const DeviceRow rows[] = {
+      {"a file", "\"$SNAPSHOT\" --out /dev/stdout key:2 frames:4 > \"$WORK/got\"" + kNodes, 0, ""},
+      {"a file, appended to",
+       "echo old > \"$WORK/got\"; \"$SNAPSHOT\" --out /dev/stdout key:2 frames:4 >> "
+       "\"$WORK/got\"" +
+           kNodes,
+       0, ""},
+      {"a pipe",
+       "set -o pipefail; \"$SNAPSHOT\" --out /dev/stdout key:2 frames:4 | cat > \"$WORK/got\"" +
+           kNodes,
+       0, ""},
+  };
+  for (const DeviceRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome run = InPrivateDev(row.script);
+    ASSERT_TRUE(ExitedWith(run, 0)) << run.out << run.err;
+    EXPECT_EQ(run.out, "exit 0\n" + kUnchanged);
+    EXPECT_EQ(run.err, row.message);
+    EXPECT_TRUE(ReadText(root / "got") == expected);
+    fs::remove(root / "got");
+  }
+  // The reader goes away after ten bytes, once the tool has opened the pipe.
+  const Outcome closed = InPrivateDev(
+      "\"$SNAPSHOT\" --out /dev/stdout frames:1 | head -c 10 > /dev/null; "
+      "(exit ${PIPESTATUS[0]})" +
+      kNodes);
+  ASSERT_TRUE(ExitedWith(closed, 0)) << closed.out << closed.err;
+  EXPECT_EQ(closed.out, "exit 2\n" + kUnchanged);
+  EXPECT_EQ(closed.err, "motefield-snapshot: cannot write '/dev/stdout': Broken pipe\n");
+}
+
+// The tool's stderr on a terminal: a pty, read until the tool ends.
+struct TerminalRun {
+  int status = -1;
+  std::string screen;
+};
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments) {
+  TerminalRun run;
+  int terminal = -1, side = -1;
+  if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    return run;
+  }
+  std::vector<std::string> words{SNAPSHOT_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  ChildStreams streams;
+  streams.error = side;
+  ChildProcess child = ChildProcess::Start(words, streams);
+  close(side);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got > 0) run.screen.append(buffer, static_cast<size_t>(got));
+    // EIO: the child has gone and closed its side.
+    if (got < 0 && errno == EIO) break;
+  }
+  close(terminal);
+  const ChildEnd end = child.Wait(60000);
+  EXPECT_FALSE(end.timedOut) << "the run on a terminal did not end";
+  run.status = end.status;
+  return run;
+}
+
+TEST_F(SnapshotTest, ALongRunShowsProgressOnATerminal) {
+  // Long enough to pass the quiet first second in every build.
+  const TerminalRun run =
+      RunOnTerminal({"--out", Picture("long.png"), "key:4", "frames:1500", "key:9", "frames:1500"});
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.screen;
+  // Every line starts over on the same line and clears what was left of the last.
+  ASSERT_EQ(run.screen.rfind("\rmotefield-snapshot: frame ", 0), 0u) << run.screen;
+  EXPECT_EQ(run.screen.find('\n'), std::string::npos) << run.screen;
+  EXPECT_TRUE(run.screen.ends_with("left\033[K\r\033[K")) << run.screen;
+  uint64_t last = 0;
+  size_t lines = 0;
+  for (size_t at = run.screen.find("\rmotefield-snapshot: frame "); at != std::string::npos;
+       at = run.screen.find("\rmotefield-snapshot: frame ", at + 1)) {
+    unsigned long long done = 0, total = 0, perSecond = 0;
+    unsigned hours = 0, minutes = 0, seconds = 0;
+    ASSERT_EQ(std::sscanf(run.screen.c_str() + at,
+                          "\rmotefield-snapshot: frame %llu of %llu, %llu frames/s, %u:%u:%u left",
+                          &done, &total, &perSecond, &hours, &minutes, &seconds),
+              6)
+        << run.screen.substr(at, 100);
+    EXPECT_EQ(total, 3000u);  // the whole run, both steps
+    EXPECT_GT(done, last);
+    EXPECT_LE(done, total);
+    EXPECT_GT(perSecond, 0u);
+    EXPECT_LT(minutes, 60u);
+    EXPECT_LT(seconds, 60u);
+    last = done;
+    ++lines;
+  }
+  EXPECT_GE(lines, 1u);
+  EXPECT_EQ(PictureNames(), std::vector<std::string>{"long.png"});
+}
+
+TEST_F(SnapshotTest, ALongRunIsQuietWhenStderrIsNoTerminal) {
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome run =
+      Snapshot({"--out", Picture("long.ppm"), "key:4", "frames:1500", "key:9", "frames:1500"});
+  ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+      << "too short to have shown progress";
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace
