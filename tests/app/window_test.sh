@@ -72,8 +72,12 @@ x_wait 10 "the seeded frame" grab_equals seeded || fail "the window does not sho
 echo "ok: window with its title shows the seeded frame"
 
 # 4 lets the field fall one row per frame, 9 stops it: the picture is the
-# seeded one moved down by as many rows as frames were made, and stays.
-xdotool key --delay 150 4 9
+# seeded one moved down by as many rows as frames were made, and stays. 9
+# goes once the field has fallen: after no frame and after one the top row
+# drawn is the same, so the rows could not be told apart.
+xdotool key 4
+x_wait 10 "the field to fall" grab_differs seeded || fail "4 does not move the field"
+xdotool key 9
 x_wait 10 "the picture to stand still" stands_still fallen || fail "the picture still moves after 9"
 first=$(cmp "$work/fallen.rgb" <(head -c "$frame_bytes" /dev/zero) | awk '{print $5}' | tr -d ,)
 [ -n "$first" ] || fail "the picture is black after 4 and 9"

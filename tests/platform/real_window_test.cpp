@@ -184,26 +184,35 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   backBuffer->UnlockRect();
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   presenting.reset();
-  TakeMessagesFor(std::chrono::seconds(1));  // whatever the window system says meanwhile
+  // Read back until the window shows the frame: the window system may still
+  // clear the window after the present (a late expose or configure from the
+  // manager), and the repaint follows once its message is taken, as in the
+  // program's run loop.
   const std::string file = "/tmp/motefield_frame_" + std::to_string(getpid()) + ".rgb";
-  ASSERT_EQ(RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000), 0)
-      << "import of the window";
-  std::ifstream readBack(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(readBack)),
-                          std::istreambuf_iterator<char>());
-  std::remove(file.c_str());
-  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(Width * Height * 3));
-  int different = 0;
-  for (int i = 0; i < Width * Height; ++i) {
-    const uint32_t pixel = backBuffer->Pixels()[i];
-    const auto red = static_cast<uint8_t>(bytes[3 * i]);
-    const auto green = static_cast<uint8_t>(bytes[3 * i + 1]);
-    const auto blue = static_cast<uint8_t>(bytes[3 * i + 2]);
-    if (red != ((pixel >> 16) & 0xFF) || green != ((pixel >> 8) & 0xFF) || blue != (pixel & 0xFF)) {
-      ++different;
+  int different = -1;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (different != 0 && std::chrono::steady_clock::now() < giveUp) {
+    TakeMessagesFor(std::chrono::milliseconds(300));
+    ASSERT_EQ(RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000), 0)
+        << "import of the window";
+    std::ifstream readBack(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(readBack)),
+                            std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(Width * Height * 3));
+    different = 0;
+    for (int i = 0; i < Width * Height; ++i) {
+      const uint32_t pixel = backBuffer->Pixels()[i];
+      const auto red = static_cast<uint8_t>(bytes[3 * i]);
+      const auto green = static_cast<uint8_t>(bytes[3 * i + 1]);
+      const auto blue = static_cast<uint8_t>(bytes[3 * i + 2]);
+      if (red != ((pixel >> 16) & 0xFF) || green != ((pixel >> 8) & 0xFF) ||
+          blue != (pixel & 0xFF)) {
+        ++different;
+      }
     }
   }
-  EXPECT_EQ(different, 0) << "pixels that differ from the back buffer";
+  EXPECT_EQ(different, 0) << "pixels that differ from the back buffer after 10 s";
 
   // A message box appears over the window and goes with Return, pressed
   // once the box has the focus (before, the key would go to the window).

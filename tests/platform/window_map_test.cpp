@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "deadline.h"
@@ -34,22 +36,37 @@ int BytesWithin(int fd, int timeoutMs) {
 TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
   unsetenv("SDL_VIDEODRIVER");
   SeamClear();
-  XDisplay display;
-  ASSERT_TRUE(display.Start(false)) << display.failure;
-  int ready[2];
-  int requests[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe2(requests, O_NONBLOCK), 0);
-  ChildProcess manager =
-      ChildProcess::Fork([&]() -> int { RunForgetfulManager(ready[1], requests[1]); });
-  close(ready[1]);
-  close(requests[1]);
-  char byte = 0;
-  {
-    Deadline deadline(10000, "the stand-in window manager to hold the root window");
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the stand-in window manager did not start";
+  // On a busy machine a fresh server now and then cannot be opened a moment
+  // after it answered: the server and the manager are started over, twice
+  // at most.
+  std::optional<XDisplay> display;
+  std::optional<ChildProcess> manager;
+  int requests[2] = {-1, -1};
+  std::string failures;
+  for (int attempt = 0; attempt < 3 && !manager; ++attempt) {
+    display.emplace();
+    if (!display->Start(false)) {
+      failures += display->failure + "\n";
+      continue;
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe2(requests, O_NONBLOCK), 0);
+    manager = ChildProcess::Fork([&]() -> int { RunForgetfulManager(ready[1], requests[1]); });
+    close(ready[1]);
+    close(requests[1]);
+    std::string said;
+    ReadAll(ready[0], 10000, &said);
+    close(ready[0]);
+    if (said != "r") {
+      failures += "the stand-in window manager did not hold the root window (exit code " +
+                  std::to_string(manager->Wait(0).ExitCode()) + ")\n";
+      manager.reset();
+      close(requests[0]);
+      display.reset();
+    }
   }
-  close(ready[0]);
+  ASSERT_TRUE(manager) << failures;
 
   RegisterWindowClass("MISSED_MAP_TEST", Procedure);
   const HWND window = CreateWindowExA(0, "MISSED_MAP_TEST", "MISSED_MAP_TEST", WS_SYSMENU, 0, 0, 64,
