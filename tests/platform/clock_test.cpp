@@ -21,18 +21,27 @@ TEST(MillisecondClock, CountsMillisecondsOfTheMonotonicClockIn32Bits) {
 }
 
 TEST(MillisecondClock, StepsOneMillisecondAtATime) {
-  // Watch a few changes: each goes up by one, so the lowest bit alternates.
+  // Each change goes up by one, so the lowest bit alternates. A busy machine
+  // takes the processor away now and then, and a change seen after such a
+  // pause is larger; so wait, for a bounded time, until enough changes of
+  // exactly one have been seen, which a coarser clock never gives.
+  constexpr int kSingleStepsWanted = 15;
+  constexpr uint64_t kGiveUpMilliseconds = 5000;
+  const uint64_t start = MonotonicMilliseconds();
   DWORD previous = timeGetTime();
   int changes = 0;
   int singleSteps = 0;
-  while (changes < 20) {
+  while (singleSteps < kSingleStepsWanted &&
+         MonotonicMilliseconds() - start < kGiveUpMilliseconds) {
     const DWORD now = timeGetTime();
     if (now == previous) continue;
     ++changes;
     if (now - previous == 1) ++singleSteps;
     previous = now;
   }
-  EXPECT_GE(singleSteps, 15) << "a busy machine may skip a few";
+  EXPECT_GE(singleSteps, kSingleStepsWanted)
+      << "waited " << kGiveUpMilliseconds << " ms for changes of one millisecond; saw "
+      << singleSteps << " among " << changes << " changes";
 }
 
 // Most reads are answered from the processor's counter without asking the
