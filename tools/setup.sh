@@ -16,7 +16,10 @@ packages=(
 install_packages() {
   local missing=() p
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    # A package whose triggers wait (while dpkg installs or removes another
+    # package that calls them, man-db's for manual pages) is installed too.
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+      grep -qE '^install ok (installed|triggers-pending|triggers-awaited)$' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing missing packages: ${missing[*]}"
