@@ -12,7 +12,6 @@ snapshot=$2
 locate=$3
 title='Motefield press 1-5 keys to change level'
 frame_bytes=$((800 * 600 * 3))
-screen_width=1024
 
 source "$(dirname "$0")/../../tools/lib/wayland_session.sh"
 
@@ -33,6 +32,10 @@ fail() {
   [ -s "$work/weston.log" ] && tail -n 5 "$work/weston.log" | sed 's/^/weston: /' >&2
   exit 1
 }
+
+# For the sanitizer build (harmless otherwise): leaks of the libraries
+# behind Wayland are not ours.
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/wayland_lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
 
 start_wayland_session "$work" || fail "no nested weston"
 unset SDL_VIDEODRIVER
@@ -60,11 +63,7 @@ wait_exit() {
   wait "$program_pid"
 }
 
-# The client area at the place found on the output: window_x, window_y.
-grab() {
-  grab_output "$work/screen.rgb" &&
-    "$locate" --crop "$work/screen.rgb" "$screen_width" "$window_x" "$window_y" 800 600 >"$work/$1.rgb"
-}
+grab() { grab_client_area "$locate" "$work" "$work/$1.rgb"; }
 same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
 grab_equals() { grab now && same now "$1"; }
 
@@ -77,38 +76,7 @@ reference() {
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
 
-# The compositor draws its pointer into the output: it is moved off the
-# client area, and while the window is not yet found, to one corner or the
-# other.
-pointer_corner=0
-find_window() {
-  local place
-  grab_output "$work/screen.rgb" || return 1
-  place=$("$locate" "$work/screen.rgb" "$screen_width" "$work/seeded.rgb" 800 600) || {
-    pointer_corner=$((1 - pointer_corner))
-    if [ $pointer_corner -eq 1 ]; then
-      DISPLAY=$host_display xdotool mousemove 999 799
-    else
-      DISPLAY=$host_display xdotool mousemove 0 799
-    fi
-    return 1
-  }
-  read -r window_x window_y <<<"$place"
-}
-
-# point_away: the pointer where it covers none of the client area.
-point_away() {
-  local x y
-  for spot in "0 0" "999 0" "0 799" "999 799" "500 0" "500 799"; do
-    read -r x y <<<"$spot"
-    if [ $((x + 40)) -le "$window_x" ] || [ "$x" -ge $((window_x + 800)) ] ||
-      [ $((y + 40)) -le "$window_y" ] || [ "$y" -ge $((window_y + 600)) ]; then
-      DISPLAY=$host_display xdotool mousemove "$x" "$y"
-      return 0
-    fi
-  done
-  return 1
-}
+find_window() { find_client_area "$locate" "$work/seeded.rgb" "$work"; }
 
 send_keys() { DISPLAY=$host_display xdotool key --delay 150 "$@"; }
 
@@ -173,13 +141,12 @@ used=$(($(cpu_ticks) - ticks))
 same inactive1 inactive2 || fail "frames go on without the focus"
 [ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
 kill -TERM "$other"
-sleep 0.5
-grab active
-same inactive2 active && fail "frames do not resume with the focus back"
+moving_again() { grab active && ! same inactive2 active; }
+wayland_until 5 "frames with the focus back" moving_again || fail "frames do not resume with the focus back"
 echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
 
 # The close button of the window's frame ends the program with 0.
-DISPLAY=$host_display xdotool mousemove $((window_x + 800 - 14)) $((window_y - 12)) sleep 0.3 click 1
+close_by_frame
 wait_exit 10
 code=$?
 [ "$code" -eq 0 ] || fail "closing the window gave exit code $code"
