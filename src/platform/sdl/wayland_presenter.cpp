@@ -133,9 +133,8 @@ int WaitForFreeBuffer(WaylandPresenter& presenter) {
     if (free >= 0) return free;
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return -1;
-    while (wl_display_prepare_read_queue(display, presenter.queue) != 0) {
-      if (wl_display_dispatch_queue_pending(display, presenter.queue) < 0) break;
-    }
+    // Events already queued for us come first.
+    if (wl_display_prepare_read_queue(display, presenter.queue) != 0) continue;
     wl_display_flush(display);
     pollfd ready{wl_display_get_fd(display), POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(deadline - now)) > 0) {

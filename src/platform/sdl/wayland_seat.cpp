@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <wayland-client.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ bool NamesWayland(const char* driverList) {
 
 bool WaylandDriverUsable(const char* driverList, std::string* refusal) {
   if (driverList == nullptr || !NamesWayland(driverList)) return true;
+  // A connection handed over by a launcher (WAYLAND_SOCKET) can be taken
+  // only once, and SDL needs it.
+  if (std::getenv("WAYLAND_SOCKET") != nullptr) return true;
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return true;
   SeatQuery query;
