@@ -12,8 +12,8 @@
 // reports the median frame.
 //
 // The whole frame (Clear, RenderFrame, Present) runs through the platform's
-// device on SDL's offscreen driver and, when DISPLAY names an X server, in a
-// real window on it. Present alone also runs on a 30-bit X server when
+// device on SDL's offscreen driver and, when DISPLAY names an X server or
+// WAYLAND_DISPLAY a Wayland compositor, in a real window on it. Present alone also runs on a 30-bit X server when
 // MOTEFIELD_BENCH_30_BIT_DISPLAY names one (tools/bench starts it), where
 // every frame is converted to ten bits a channel; the conversion alone is
 // timed too.
@@ -222,9 +222,9 @@ void RenderFrameIntoMemory(benchmark::State& state) {
   Record("RenderFrame", level, frameMilliseconds);
 }
 
-enum Driver { kOffscreen, kXvfb, kXvfb30 };
-const char* const kDriverNames[] = {"offscreen", "x11", "x11"};
-const char* const kDriverTitles[] = {"offscreen", "Xvfb", "Xvfb 30-bit"};
+enum Driver { kOffscreen, kXvfb, kXvfb30, kWayland };
+const char* const kDriverNames[] = {"offscreen", "x11", "x11", "wayland"};
+const char* const kDriverTitles[] = {"offscreen", "Xvfb", "Xvfb 30-bit", "Wayland"};
 const char* const kDeepDisplay = "MOTEFIELD_BENCH_30_BIT_DISPLAY";
 
 // The X display a driver's window goes to; null where there is none.
@@ -233,7 +233,13 @@ const char* DisplayOf(Driver driver) {
   return display != nullptr && display[0] != '\0' ? display : nullptr;
 }
 
-bool HaveDisplay(Driver driver) { return DisplayOf(driver) != nullptr; }
+bool HaveDisplay(Driver driver) {
+  if (driver == kWayland) {
+    const char* compositor = std::getenv("WAYLAND_DISPLAY");
+    return compositor != nullptr && compositor[0] != '\0';
+  }
+  return DisplayOf(driver) != nullptr;
+}
 
 // DISPLAY names the 30-bit server while a device on it lives.
 struct DisplayFor {
@@ -333,12 +339,13 @@ void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
     benchmark->Args({kOffscreen, newFrame});
     if (HaveDisplay(kXvfb)) benchmark->Args({kXvfb, newFrame});
     if (HaveDisplay(kXvfb30)) benchmark->Args({kXvfb30, newFrame});
+    if (HaveDisplay(kWayland)) benchmark->Args({kWayland, newFrame});
   }
 }
 
 void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
-  for (const int driver : {kOffscreen, kXvfb}) {
-    if (driver == kXvfb && !HaveDisplay(kXvfb)) continue;
+  for (const int driver : {kOffscreen, kXvfb, kWayland}) {
+    if (driver != kOffscreen && !HaveDisplay(static_cast<Driver>(driver))) continue;
     for (const int level : {0, 1, 2, 3, 4, 9}) benchmark->Args({level, driver});
   }
 }
@@ -392,9 +399,9 @@ double RenderTarget(int level) {
 // has no target of its own (its clock reads bound it, as in RenderFrame).
 double WindowFrameTarget(int level) { return level == 0 ? 2.6 : 2.2; }
 
-double MillisecondsOf(const std::string& work) {
+double MillisecondsOf(const std::string& work, int level = kStill) {
   for (const Result& result : results) {
-    if (result.work == work) return result.milliseconds;
+    if (result.work == work && result.level == level) return result.milliseconds;
   }
   return 0.0;
 }
@@ -423,6 +430,10 @@ void PrintTable() {
     }
     if (result.work == "Present of a new frame, Xvfb" && frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 2.5, "frame memcpy");
+    }
+    const double xFrame = MillisecondsOf("frame, Xvfb", result.level);
+    if (result.work == "frame, Wayland" && xFrame > 0.0) {
+      target = TargetCell(result.milliseconds / xFrame, 1.5, "X frame");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),

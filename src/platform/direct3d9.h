@@ -26,6 +26,11 @@
 //    (ten bits a channel) for one, gets each frame converted into an X image
 //    of its own layout; a screen no frame can be shown on (256 colours) makes
 //    window creation fail.
+//  - On Wayland, where SDL has a window surface only over OpenGL (software
+//    rendered without a GPU, several milliseconds a frame), presenting copies
+//    the back buffer into the one of two shared-memory buffers of our own
+//    that the compositor has released, and commits it to the window's
+//    surface.
 //  - A 16-bit back buffer (D3DFMT_R5G6B5) is refused with D3DERR_NOTAVAILABLE:
 //    frames are written as 32-bit words and would overrun it.
 //  - There is no reference rasteriser: D3DDEVTYPE_REF and D3DDEVTYPE_SW give

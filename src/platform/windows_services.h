@@ -5,7 +5,7 @@
 // window; the window procedure is only ever called on that thread, from inside
 // these calls.
 //
-// What this layer offers (over SDL2 on X11, in platform/sdl/):
+// What this layer offers (over SDL2 on X11 or Wayland, in platform/sdl/):
 //  [x] module handle, stock icon, cursor and black brush
 //  [x] window classes by name; windows: creation, show, paint of the class
 //      brush, destruction with WM_DESTROY
@@ -43,6 +43,18 @@
 //    manager a click on the window gives it the focus back.
 //  - Right Alt that the keyboard layout uses as AltGr (ISO_Level3_Shift) is
 //    Ctrl+Alt, as on the original: AltGr with a key gives WM_KEYDOWN.
+//  - When the X server or the Wayland compositor goes away the program ends
+//    with a message on stderr and status 1 instead of hanging on the dead
+//    connection (or closing with 0, as SDL would have it on Wayland).
+//  - On Wayland a window appears only once it has a picture: ShowWindow
+//    commits the last presented frame, or black before the first. Activation
+//    follows the keyboard focus alone (Wayland reports no minimising).
+//  - A Wayland compositor without a keyboard is refused before SDL starts
+//    (SDL 2.26 crashes there): window creation fails with the reason.
+//  - Windows carry the class "motefield" (WM_CLASS on X, the app id on
+//    Wayland), whatever the executable is called; with both DISPLAY and
+//    WAYLAND_DISPLAY set, X is used unless SDL_VIDEODRIVER says otherwise,
+//    and never a driver without a screen.
 //  - Error boxes are real modal SDL message boxes; without a display (or on a
 //    headless SDL driver) caption and text go to stderr. SDL shows them from
 //    a child process: Ctrl+C or SIGTERM while one is up takes it down and

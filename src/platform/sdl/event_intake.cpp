@@ -8,6 +8,7 @@
 #include "sdl/activation.h"
 #include "sdl/input_state.h"
 #include "sdl/message_queue.h"
+#include "sdl/wayland_connection.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
@@ -146,6 +147,7 @@ void TakeEvent(const SDL_Event& event) {
 
 void TakeInEvents() {
   SDL_PumpEvents();
+  EndIfWaylandLost();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     TakeEvent(event);
@@ -154,6 +156,8 @@ void TakeInEvents() {
 
 void WaitForEvents(int timeoutMs) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs)) TakeEvent(event);
+  const bool delivered = SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+  EndIfWaylandLost();
+  if (delivered) TakeEvent(event);
   TakeInEvents();
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "sdl/close_signals.h"
+#include "sdl/wayland_seat.h"
 #include "sdl/window_presenter.h"
 #include "sdl/x11_events.h"
 
@@ -25,6 +26,8 @@ struct VideoState {
   bool onX11 = false;
   bool exiting = false;
   bool exitHandlerRegistered = false;
+  // The display was refused before SDL started: no box could be answered.
+  bool refused = false;
   std::string failure;
   void (*discardWindows)() = nullptr;
 };
@@ -77,6 +80,11 @@ void SetPresentationHints() {
   // Close requests are handled here, once, for the main window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The desktop matches the window to its entry by WM_CLASS (X) or app id
+  // (Wayland), whatever the executable is called. SDL reads both only from
+  // the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", "motefield", 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "motefield", 1);
 }
 
 // The X server went away (killed, or the session ended). Xlib's own handler
@@ -123,10 +131,14 @@ bool StartVideo() {
   SetPresentationHints();
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
+  std::string refusal;
   if (named != nullptr && named[0] != '\0') {
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!started)
-      state.failure = std::string("cannot start video driver ") + named + ": " + SDL_GetError();
+    started = WaylandDriverUsable(named, &refusal) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) {
+      state.failure = !refusal.empty() ? refusal
+                                       : std::string("cannot start video driver ") + named + ": " +
+                                             SDL_GetError();
+    }
   } else {
     // SDL would fall back to a driver without a screen, and the program
     // would run where nobody can see it: only real displays count here. An
@@ -135,13 +147,15 @@ bool StartVideo() {
     std::string x11Error;
     for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
       const char* driver = SDL_GetVideoDriver(i);
-      if (IsHeadlessDriver(driver)) continue;
+      if (IsHeadlessDriver(driver) || !WaylandDriverUsable(driver, &refusal)) continue;
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
       started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
       if (!started && std::strcmp(driver, "x11") == 0) x11Error = SDL_GetError();
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!started) {
+    if (!started && !refusal.empty()) {
+      state.failure = refusal;
+    } else if (!started) {
       const char* display = std::getenv("DISPLAY");
       if (display != nullptr && display[0] != '\0') {
         state.failure = XDisplayFailure(x11Error);
@@ -152,6 +166,7 @@ bool StartVideo() {
       }
     }
   }
+  state.refused = !started && !refusal.empty();
   if (!started) {
     SDL_Quit();
     return false;
@@ -196,6 +211,7 @@ bool VideoRunning() { return State().running; }
 std::string VideoFailure() { return State().failure; }
 
 bool HeadlessVideo() {
+  if (State().refused) return true;
   if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return true;
   return State().running && IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }

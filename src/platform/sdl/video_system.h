@@ -23,5 +23,6 @@ bool VideoRunning();
 // Direct3DCreate9 and window creation, after HoldVideo failed: why.
 std::string VideoFailure();
 // Message boxes: true when SDL_VIDEODRIVER names a driver without a screen
-// (offscreen, dummy): nothing the user could see or answer can be shown.
+// (offscreen, dummy), or the display was refused for having no keyboard:
+// nothing the user could see or answer can be shown.
 bool HeadlessVideo();

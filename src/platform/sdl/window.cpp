@@ -90,6 +90,7 @@ BOOL ShowWindow(HWND window, int command) {
   if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
   SDL_ShowWindow(record->sdl);
   BringForward(window);
+  ShowPictureOnShow(*record);
   // The window manager activates on request; without one, the focus is
   // taken directly.
   SDL_RaiseWindow(record->sdl);

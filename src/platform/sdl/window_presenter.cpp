@@ -3,7 +3,8 @@
 // When the surface has the back buffer's size and layout, the back buffer's
 // pixels live in it: frames are composed where the server takes them from,
 // and presenting copies nothing here. Otherwise the back buffer is copied in
-// once per frame, scaled or converted on the way.
+// once per frame, scaled or converted on the way. On Wayland, where SDL has
+// no such surface, the frame is copied into buffers of our own.
 #include "sdl/window_presenter.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 
 #include "common/frame_copy.h"
 #include "common/memory_surface.h"
+#include "sdl/wayland_presenter.h"
 #include "sdl/window_registry.h"
 #include "sdl/x11_frame.h"
 
@@ -50,6 +52,32 @@ void ConvertInto(const IDirect3DSurface9& source, SDL_Surface& target) {
   SDL_FreeSurface(wrapped);
 }
 
+// The whole frame into the whole target, copied, scaled or converted.
+void DrawInto(const IDirect3DSurface9& source, SDL_Surface& target) {
+  if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
+  if (!SameLayout(target)) {
+    ConvertInto(source, target);
+  } else if (SameSize(target, source)) {
+    CopyRows(source, TargetOf(target));
+  } else {
+    ScaleNearest(source, TargetOf(target));
+  }
+  if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+}
+
+// On Wayland the frame goes into a buffer of our own: SDL has no window
+// surface there without OpenGL.
+HRESULT PresentOnWayland(WindowRecord& window, const IDirect3DSurface9& surface) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window.sdl, &width, &height);
+  SDL_Surface* target = FreeWaylandBuffer(*window.wayland, width, height);
+  if (target == nullptr) return D3DERR_INVALIDCALL;
+  DrawInto(surface, *target);
+  CommitWaylandBuffer(*window.wayland);
+  return D3D_OK;
+}
+
 bool Visible(const WindowRecord& window) {
   const Uint32 flags = SDL_GetWindowFlags(window.sdl);
   return (flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED);
@@ -69,6 +97,13 @@ int OnSizeChange(void*, SDL_Event* event) {
 }  // namespace
 
 bool PrepareFrames(WindowRecord& window, std::string* why) {
+  bool noSharedMemory = false;
+  window.wayland = CreateWaylandPresenter(window.sdl, &noSharedMemory);
+  if (noSharedMemory) {
+    *why = "the Wayland compositor offers no shared memory for frames";
+    return false;
+  }
+  if (window.wayland != nullptr) return true;
   if (SDL_GetWindowSurface(window.sdl) != nullptr) return true;
   // Other window systems are left to show what they can.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
@@ -80,10 +115,13 @@ void DropFrames(WindowRecord& window) {
   TakeFrameOutOfSurface(window);
   FreeX11Frame(window.x11Frame);
   window.x11Frame = nullptr;
+  DestroyWaylandPresenter(window.wayland);
+  window.wayland = nullptr;
 }
 
 HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
   if (!Visible(window)) return D3D_OK;
+  if (window.wayland != nullptr) return PresentOnWayland(window, surface);
   if (window.x11Frame != nullptr) {
     PutX11Frame(*window.x11Frame, surface.Pixels(), surface.Pitch(),
                 static_cast<int>(surface.Width()), static_cast<int>(surface.Height()));
@@ -99,15 +137,7 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
     }
   } else {
     TakeFrameOutOfSurface(window);
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    if (!SameLayout(*target)) {
-      ConvertInto(surface, *target);
-    } else if (SameSize(*target, surface)) {
-      CopyRows(surface, TargetOf(*target));
-    } else {
-      ScaleNearest(surface, TargetOf(*target));
-    }
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    DrawInto(surface, *target);
   }
   return SDL_UpdateWindowSurface(window.sdl) == 0 ? D3D_OK : D3DERR_INVALIDCALL;
 }
@@ -126,22 +156,40 @@ void PaintClientArea(WindowRecord& window, uint32_t color) {
     PaintX11Frame(*window.x11Frame, color);
     return;
   }
-  SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window.sdl, &width, &height);
+  SDL_Surface* target = window.wayland != nullptr
+                            ? FreeWaylandBuffer(*window.wayland, width, height)
+                            : SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return;
   const Uint32 mapped =
       SDL_MapRGB(target->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
   SDL_FillRect(target, nullptr, mapped);
-  SDL_UpdateWindowSurface(window.sdl);
+  if (window.wayland != nullptr) {
+    CommitWaylandBuffer(*window.wayland);
+  } else {
+    SDL_UpdateWindowSurface(window.sdl);
+  }
 }
 
 void RepaintClientArea(WindowRecord& window) {
-  // Before anything was painted there is no surface, and SDL refuses.
-  if (!Visible(window)) return;
+  // The compositor keeps what it was given. Under X, before anything was
+  // painted there is no surface, and SDL refuses.
+  if (window.wayland != nullptr || !Visible(window)) return;
   if (window.x11Frame != nullptr) {
     RepaintX11Frame(*window.x11Frame);
   } else {
     SDL_UpdateWindowSurface(window.sdl);
   }
+}
+
+void ShowPictureOnShow(WindowRecord& window) {
+  if (window.wayland == nullptr) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window.sdl, &width, &height);
+  CommitWaylandFrameAgain(*window.wayland, width, height);
 }
 
 void SetFullScreen(WindowRecord& window, bool fullScreen) {

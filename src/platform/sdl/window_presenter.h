@@ -17,8 +17,10 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface);
 // into its own memory, its pixels unchanged.
 void TakeFrameOutOfSurface(WindowRecord& window);
 // At creation: whether frames can be shown in the window, through SDL's
-// window surface or converted for the screen (a 30-bit one). False, with
-// the reason in `why`, on a screen no frame can be shown on (256 colours).
+// window surface, converted for the screen (a 30-bit one), or on Wayland
+// through buffers of our own. False, with the reason in `why`, on a screen
+// no frame can be shown on (256 colours) or a compositor without shared
+// memory.
 bool PrepareFrames(WindowRecord& window, std::string* why);
 // Before the window goes: what PrepareFrames made for it.
 void DropFrames(WindowRecord& window);
@@ -30,6 +32,11 @@ void PaintClientArea(WindowRecord& window, uint32_t color);
 // Event intake, after the window was uncovered: shows again what the client
 // area last received.
 void RepaintClientArea(WindowRecord& window);
+// Window showing, right after the window is shown: a Wayland compositor
+// maps a window only once it has a picture, so the last one presented, or
+// opaque black before the first, is committed whether or not the window is
+// active yet.
+void ShowPictureOnShow(WindowRecord& window);
 // The device's creation and end: full-screen on the current display mode, or
 // back to a window.
 void SetFullScreen(WindowRecord& window, bool fullScreen);

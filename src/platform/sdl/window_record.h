@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 struct X11Frame;
+struct WaylandPresenter;
 class IDirect3DSurface9;
 
 struct GdiObjectRecord {
@@ -34,4 +35,6 @@ struct WindowRecord {
   // Where SDL offers no window surface for the screen's pixels: frames
   // converted into an X image.
   X11Frame* x11Frame = nullptr;
+  // Its own buffers on Wayland; null elsewhere.
+  WaylandPresenter* wayland = nullptr;
 };

@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The real program under a real Wayland compositor (weston nested in a
+# private Xvfb), driven as a user would: the window with its title, the
+# first frame against the snapshot tool's seeded frame, keys, focus moving to
+# another client and back, closing, Ctrl+C and SIGTERM, the compositor going
+# away, a compositor without a seat, which driver is picked, and the app id.
+# Usage: wayland_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT LOCATE_FRAME
+set -uo pipefail
+
+program=$1
+snapshot=$2
+locate=$3
+title='Motefield press 1-5 keys to change level'
+frame_bytes=$((800 * 600 * 3))
+
+source "$(dirname "$0")/../../tools/lib/wayland_session.sh"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  stop_wayland_session
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
+  [ -s "$work/weston.log" ] && tail -n 5 "$work/weston.log" | sed 's/^/weston: /' >&2
+  exit 1
+}
+
+# For the sanitizer build (harmless otherwise): leaks of the libraries
+# behind Wayland are not ours.
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/wayland_lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
+
+start_wayland_session "$work" || fail "no nested weston"
+unset SDL_VIDEODRIVER
+
+# The desktop identity does not come from the executable's name.
+renamed=$work/renamed-demo
+cp "$program" "$renamed"
+
+# start_program [ENV...]: the program on Wayland alone, as from a terminal.
+start_program() {
+  env -u DISPLAY --default-signal=INT "$@" "$renamed" 2>"$work/stderr" &
+  program_pid=$!
+  pids+=("$program_pid")
+}
+
+program_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$program_pid/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# wait_exit SECONDS: the program's exit code, or fails when it keeps running.
+wait_exit() {
+  wayland_until "$1" "the program to exit" program_ended || fail "the program did not exit"
+  wait "$program_pid"
+}
+
+grab() { grab_client_area "$locate" "$work" "$work/$1.rgb"; }
+same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
+grab_equals() { grab now && same now "$1"; }
+
+reference() {
+  local name=$1
+  shift
+  "$snapshot" --clock even --out "$work/$name.ppm" "$@" || fail "snapshot $*"
+  tail -c "$frame_bytes" "$work/$name.ppm" >"$work/$name.rgb"
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+
+find_window() { find_client_area "$locate" "$work/seeded.rgb" "$work"; }
+
+send_keys() { DISPLAY=$host_display xdotool key --delay 150 "$@"; }
+
+reference seeded frames:1
+
+# The window appears, with its title, showing the seeded field byte for
+# byte. Its title and app id are read from the protocol stream.
+start_program WAYLAND_DEBUG=1
+wayland_until 15 "the seeded frame on the compositor's output" find_window ||
+  fail "the window does not show the seeded frame"
+point_away || fail "no place for the pointer off the window"
+until_seeded() { grab_equals seeded; }
+wayland_until 5 "the seeded frame with the pointer away" until_seeded ||
+  fail "the seeded frame is not shown whole"
+grep -q "set_title(\"$title\")" "$work/stderr" || fail "the title is never set to '$title'"
+grep -q 'set_app_id("motefield")' "$work/stderr" || fail "the app id is not motefield"
+echo "ok: window titled '$title' shows the seeded frame at $window_x,$window_y"
+kill -TERM "$program_pid"
+wait_exit 10
+
+start_program
+wayland_until 15 "the seeded frame on the compositor's output" find_window ||
+  fail "the window does not show the seeded frame"
+point_away || fail "no place for the pointer off the window"
+
+# 4 lets the field fall one row per frame, 9 stops it.
+send_keys 4 9
+sleep 0.3
+grab fallen
+sleep 0.3
+grab still
+same fallen still || fail "the picture still moves after 9"
+first=$(cmp "$work/fallen.rgb" <(head -c "$frame_bytes" /dev/zero) | awk '{print $5}' | tr -d ,)
+[ -n "$first" ] || fail "the picture is black after 4 and 9"
+rows=$(((first - 1) / 2400))
+[ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
+reference moved key:4 "frames:$rows"
+same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"
+echo "ok: 4 then 9 moved the field down $rows rows and stopped it"
+
+send_keys Return
+wayland_until 5 "the seeded frame after Enter" until_seeded || fail "Enter did not bring back the seeded frame"
+echo "ok: Enter brings back the seeded frame"
+
+# Another client takes the keyboard: frames stop and no processor time is
+# used; when it goes, the focus comes back and frames resume.
+send_keys 1
+sleep 0.3
+grab moving1
+sleep 0.2
+grab moving2
+same moving1 moving2 && fail "level 0 does not move the field"
+weston-flower >/dev/null 2>&1 &
+other=$!
+pids+=("$other")
+sleep 1
+grab inactive1
+ticks=$(cpu_ticks)
+sleep 1
+grab inactive2
+used=$(($(cpu_ticks) - ticks))
+same inactive1 inactive2 || fail "frames go on without the focus"
+[ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
+kill -TERM "$other"
+moving_again() { grab active && ! same inactive2 active; }
+wayland_until 5 "frames with the focus back" moving_again || fail "frames do not resume with the focus back"
+echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
+
+# The close button of the window's frame ends the program with 0.
+close_by_frame
+wait_exit 10
+code=$?
+[ "$code" -eq 0 ] || fail "closing the window gave exit code $code"
+echo "ok: closing the window exits with 0"
+
+# Ctrl+C and SIGTERM close the window the same way.
+for signal in INT TERM; do
+  start_program
+  wayland_until 15 "the seeded frame on the compositor's output" find_window || fail "no window"
+  kill -"$signal" "$program_pid"
+  wait_exit 10
+  code=$?
+  [ "$code" -eq 0 ] || fail "SIG$signal gave exit code $code"
+done
+echo "ok: Ctrl+C and SIGTERM exit with 0"
+
+# With both displays SDL's order holds, X first, and the X window's WM_CLASS
+# is motefield; SDL_VIDEODRIVER=wayland picks Wayland.
+DISPLAY=$host_display "$renamed" 2>"$work/stderr" &
+program_pid=$!
+pids+=("$program_pid")
+x_window=$(DISPLAY=$host_display timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
+[ -n "$x_window" ] || fail "with DISPLAY and WAYLAND_DISPLAY no X window"
+class=$(DISPLAY=$host_display xprop -id "$x_window" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "motefield", "motefield"' ] || fail "on X: $class"
+kill -TERM "$program_pid"
+wait_exit 10
+DISPLAY=$host_display SDL_VIDEODRIVER=wayland "$renamed" 2>"$work/stderr" &
+program_pid=$!
+pids+=("$program_pid")
+wayland_until 15 "the seeded frame on the compositor's output" find_window ||
+  fail "with SDL_VIDEODRIVER=wayland the window is not on Wayland"
+DISPLAY=$host_display xdotool search --name "^$title\$" >/dev/null && fail "an X window as well"
+kill -TERM "$program_pid"
+wait_exit 10
+echo "ok: X first with both displays (WM_CLASS motefield), Wayland when SDL_VIDEODRIVER says so"
+
+# The compositor goes away: one line on stderr, exit code 1, within 5 s.
+start_program
+wayland_until 15 "the seeded frame on the compositor's output" find_window || fail "no window"
+kill -KILL "$weston_pid"
+wait "$weston_pid" 2>/dev/null
+wait_exit 5
+code=$?
+[ "$code" -eq 1 ] || fail "losing the compositor gave exit code $code"
+[ "$(cat "$work/stderr")" = "The connection to the display was lost." ] ||
+  fail "losing the compositor did not give the one-line message"
+echo "ok: losing the compositor ends the program with its message and 1"
+
+# A compositor without a seat (weston's headless backend): a message, exit
+# code 1, no crash, with the driver found or named.
+stop_wayland_session
+mkdir "$work/headless"
+start_headless_weston "$work/headless" || fail "no headless weston"
+for named in "" wayland; do
+  env -u DISPLAY SDL_VIDEODRIVER=$named timeout 15 "$program" 2>"$work/stderr"
+  code=$?
+  [ "$code" -eq 1 ] || fail "without a seat (SDL_VIDEODRIVER='$named') the exit code is $code"
+  grep -q 'no input seat' "$work/stderr" || fail "without a seat no message saying so"
+done
+echo "ok: without a seat: a message and exit code 1"
