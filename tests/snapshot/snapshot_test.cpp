@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -911,7 +912,17 @@ struct TerminalRun {
   std::string screen;
 };
 
-TerminalRun RunOnTerminal(const std::vector<std::string>& arguments) {
+constexpr const char* kProgressStart = "\rmotefield-snapshot: frame ";
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Runs the tool with stderr on a terminal; with stopAfterLines, sends
+// SIGTERM once that many progress lines have come.
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, size_t stopAfterLines = 0) {
   TerminalRun run;
   int terminal = -1, side = -1;
   if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
@@ -931,6 +942,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments) {
     char buffer[4096];
     const ssize_t got = read(terminal, buffer, sizeof buffer);
     if (got > 0) run.screen.append(buffer, static_cast<size_t>(got));
+    if (stopAfterLines > 0 && CountOf(run.screen, kProgressStart) >= stopAfterLines) {
+      child.Send(SIGTERM);
+      stopAfterLines = 0;
+    }
     // EIO: the child has gone and closed its side.
     if (got < 0 && errno == EIO) break;
   }
@@ -941,46 +956,61 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments) {
   return run;
 }
 
-TEST_F(SnapshotTest, ALongRunShowsProgressOnATerminal) {
-  // Long enough to pass the quiet first second in every build.
-  const TerminalRun run =
-      RunOnTerminal({"--out", Picture("long.png"), "key:4", "frames:1500", "key:9", "frames:1500"});
-  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.screen;
+// Checks every progress line on screen and gives the last line's frame rate.
+uint64_t CheckProgressLines(const std::string& screen, uint64_t expectedTotal) {
   // Every line starts over on the same line and clears what was left of the last.
-  ASSERT_EQ(run.screen.rfind("\rmotefield-snapshot: frame ", 0), 0u) << run.screen;
-  EXPECT_EQ(run.screen.find('\n'), std::string::npos) << run.screen;
-  EXPECT_TRUE(run.screen.ends_with("left\033[K\r\033[K")) << run.screen;
+  EXPECT_EQ(screen.rfind(kProgressStart, 0), 0u) << screen;
+  EXPECT_EQ(screen.find('\n'), std::string::npos) << screen;
   uint64_t last = 0;
-  size_t lines = 0;
-  for (size_t at = run.screen.find("\rmotefield-snapshot: frame "); at != std::string::npos;
-       at = run.screen.find("\rmotefield-snapshot: frame ", at + 1)) {
-    unsigned long long done = 0, total = 0, perSecond = 0;
+  unsigned long long perSecond = 0;
+  for (size_t at = screen.find(kProgressStart); at != std::string::npos;
+       at = screen.find(kProgressStart, at + 1)) {
+    unsigned long long done = 0, total = 0;
     unsigned hours = 0, minutes = 0, seconds = 0;
-    ASSERT_EQ(std::sscanf(run.screen.c_str() + at,
+    EXPECT_EQ(std::sscanf(screen.c_str() + at,
                           "\rmotefield-snapshot: frame %llu of %llu, %llu frames/s, %u:%u:%u left",
                           &done, &total, &perSecond, &hours, &minutes, &seconds),
               6)
-        << run.screen.substr(at, 100);
-    EXPECT_EQ(total, 3000u);  // the whole run, both steps
+        << screen.substr(at, 100);
+    EXPECT_EQ(total, expectedTotal);  // the whole run, all its steps
     EXPECT_GT(done, last);
     EXPECT_LE(done, total);
     EXPECT_GT(perSecond, 0u);
     EXPECT_LT(minutes, 60u);
     EXPECT_LT(seconds, 60u);
     last = done;
-    ++lines;
   }
-  EXPECT_GE(lines, 1u);
+  EXPECT_GE(CountOf(screen, kProgressStart), 1u);
+  return perSecond;
+}
+
+TEST_F(SnapshotTest, ALongRunShowsProgressOnATerminal) {
+  // A run far too long to finish, stopped after two lines: their form, and
+  // this machine's frame rate at the moment.
+  const TerminalRun probe = RunOnTerminal(
+      {"--out", Picture("long.png"), "key:4", "frames:5000000", "key:9", "frames:5000000"}, 2);
+  EXPECT_TRUE(WIFSIGNALED(probe.status) && WTERMSIG(probe.status) == SIGTERM) << probe.screen;
+  const uint64_t rate = CheckProgressLines(probe.screen, 10'000'000);
+  EXPECT_TRUE(PictureNames().empty());
+  // Then one of about three seconds at that rate, to its end: the line is cleared.
+  const uint64_t half = std::max<uint64_t>(rate * 3 / 2, 1);
+  const TerminalRun run =
+      RunOnTerminal({"--out", Picture("long.png"), "key:4", "frames:" + std::to_string(half),
+                     "key:9", "frames:" + std::to_string(half)});
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.screen;
+  CheckProgressLines(run.screen, 2 * half);
+  EXPECT_TRUE(run.screen.ends_with("left\033[K\r\033[K")) << run.screen;
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"long.png"});
 }
 
 TEST_F(SnapshotTest, ALongRunIsQuietWhenStderrIsNoTerminal) {
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome run =
-      Snapshot({"--out", Picture("long.ppm"), "key:4", "frames:1500", "key:9", "frames:1500"});
-  ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
-  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
-      << "too short to have shown progress";
+  ChildProcess child = Start({"--out", Picture("long.ppm"), "key:4", "frames:10000000"});
+  // Past the quiet first second, when a terminal would have had its line.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(child.Running());
+  child.Send(SIGTERM);
+  const Outcome run = Finish(child);
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM);
   EXPECT_EQ(run.err, "");
 }
 
