@@ -16,10 +16,11 @@ packages=(
 install_packages() {
   local missing=() p
   for p in "${packages[@]}"; do
-    # A package whose triggers wait (while dpkg installs or removes another
-    # package that calls them, man-db's for manual pages) is installed too.
+    # A package whose triggers wait or run (while dpkg installs or removes
+    # another package that calls them, man-db's for manual pages; dpkg marks
+    # it half-configured while they run) is installed too.
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
-      grep -qE '^install ok (installed|triggers-pending|triggers-awaited)$' || missing+=("$p")
+      grep -qE '^install ok (installed|triggers-pending|triggers-awaited|half-configured)$' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing missing packages: ${missing[*]}"
