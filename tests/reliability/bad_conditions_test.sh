@@ -287,9 +287,12 @@ case "$case_name" in
     launch 2>"$work/err"
     window=$(demo_window)
     timeout 5 xdotool windowactivate --sync "$window"
-    sleep 0.5
-    colours=$(timeout 10 import -window "$window" -format %k info:)
-    [ "${colours:-0}" -gt 10000 ] || fail "the window shows ${colours:-no} colours, not the seeded field"
+    colourful() {
+      colours=$(timeout 10 import -window "$window" -format %k info: 2>/dev/null)
+      [ "${colours:-0}" -gt 10000 ]
+    }
+    x_wait 20 "the seeded field in colour" colourful ||
+      fail "the window shows ${colours:-no} colours, not the seeded field"
     expect_frames "$window"
     close_demo "$window"
     ;;
