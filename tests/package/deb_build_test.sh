@@ -10,10 +10,6 @@ version=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 source "$source_dir/tests/package/installed_tree.sh"
 
 rm -f "$out/motefield.deb"

@@ -1,6 +1,11 @@
 # Checks of an installed motefield under one prefix, shared by the test of
-# `cmake --install` and the test of the Debian package's contents. Sourced;
-# the caller defines fail MESSAGE.
+# `cmake --install` and the test of the Debian package's contents. Sourced.
+
+# fail MESSAGE: the test fails with MESSAGE.
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
 
 # expected_files SOURCE_DIR: the files an install holds, relative to its
 # prefix: the listed ones, and the README's pictures as the source tree has them.
