@@ -17,11 +17,14 @@
 //  - The back buffer lives in memory and the device draws nothing itself: the
 //    program writes every pixel through LockRect.
 //  - Presenting goes through X11 shared memory and never waits for the
-//    vertical retrace. While the window's surface has the back buffer's size
-//    and pixel layout, the back buffer lives in that surface, so presenting
-//    copies nothing and the X server takes the frame from there; otherwise the
-//    back buffer is copied once, scaled by nearest pixel when the client area
-//    differs from it.
+//    vertical retrace. While the client area has the back buffer's size and
+//    the screen its pixel layout, the back buffer lives in one of two
+//    shared-memory images of the window: presenting puts it and moves the
+//    back buffer to the other image, and the X server copies the frame out
+//    while the next one is composed; the back buffer's values follow it only
+//    if something reads them before the next Clear overwrites them. Otherwise
+//    the back buffer is copied once into SDL's window surface, scaled by
+//    nearest pixel when the client area differs from it.
 //  - A screen whose pixels SDL's window surface does not offer, 30-bit colour
 //    (ten bits a channel) for one, gets each frame converted into an X image
 //    of its own layout; a screen no frame can be shown on (256 colours) makes

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -73,6 +75,43 @@ void TakeMessagesFor(std::chrono::milliseconds span) {
     while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&taken);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+// Reads the window back from the X server until it shows `expected`
+// (0xAARRGGBB, alpha ignored) or ten seconds pass: the window system may
+// still clear the window after a present (a late expose or configure from the
+// manager), and the repaint follows once its message is taken, as in the
+// program's run loop.
+::testing::AssertionResult WindowShows(const std::string& id, const uint32_t* expected) {
+  const std::string file = "/tmp/motefield_frame_" + std::to_string(getpid()) + ".rgb";
+  int different = -1;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (different != 0 && std::chrono::steady_clock::now() < giveUp) {
+    TakeMessagesFor(std::chrono::milliseconds(300));
+    if (RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000) != 0) {
+      return ::testing::AssertionFailure() << "import of the window failed";
+    }
+    std::ifstream readBack(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(readBack)),
+                            std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    if (bytes.size() != static_cast<std::size_t>(Width * Height * 3)) {
+      return ::testing::AssertionFailure() << "import gave " << bytes.size() << " bytes";
+    }
+    different = 0;
+    for (int i = 0; i < Width * Height; ++i) {
+      const uint32_t pixel = expected[i];
+      const auto red = static_cast<uint8_t>(bytes[3 * i]);
+      const auto green = static_cast<uint8_t>(bytes[3 * i + 1]);
+      const auto blue = static_cast<uint8_t>(bytes[3 * i + 2]);
+      if (red != ((pixel >> 16) & 0xFF) || green != ((pixel >> 8) & 0xFF) ||
+          blue != (pixel & 0xFF)) {
+        ++different;
+      }
+    }
+  }
+  if (different == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << different << " pixels still differ after 10 s";
 }
 
 std::string WindowIdOf(const std::string& title) {
@@ -184,35 +223,7 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   backBuffer->UnlockRect();
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   presenting.reset();
-  // Read back until the window shows the frame: the window system may still
-  // clear the window after the present (a late expose or configure from the
-  // manager), and the repaint follows once its message is taken, as in the
-  // program's run loop.
-  const std::string file = "/tmp/motefield_frame_" + std::to_string(getpid()) + ".rgb";
-  int different = -1;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (different != 0 && std::chrono::steady_clock::now() < giveUp) {
-    TakeMessagesFor(std::chrono::milliseconds(300));
-    ASSERT_EQ(RunProgram({"import", "-window", id, "-depth", "8", "rgb:" + file}, 10000), 0)
-        << "import of the window";
-    std::ifstream readBack(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(readBack)),
-                            std::istreambuf_iterator<char>());
-    std::remove(file.c_str());
-    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(Width * Height * 3));
-    different = 0;
-    for (int i = 0; i < Width * Height; ++i) {
-      const uint32_t pixel = backBuffer->Pixels()[i];
-      const auto red = static_cast<uint8_t>(bytes[3 * i]);
-      const auto green = static_cast<uint8_t>(bytes[3 * i + 1]);
-      const auto blue = static_cast<uint8_t>(bytes[3 * i + 2]);
-      if (red != ((pixel >> 16) & 0xFF) || green != ((pixel >> 8) & 0xFF) ||
-          blue != (pixel & 0xFF)) {
-        ++different;
-      }
-    }
-  }
-  EXPECT_EQ(different, 0) << "pixels that differ from the back buffer after 10 s";
+  EXPECT_TRUE(WindowShows(id, backBuffer->Pixels())) << "the window shows the back buffer";
 
   // A message box appears over the window and goes with Return, pressed
   // once the box has the focus (before, the key would go to the window).
@@ -232,6 +243,153 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   EXPECT_EQ(dismisser.Wait(10000).ExitCode(), 0)
       << "the box appeared, Return was pressed on it and it went";
   EXPECT_EQ(SeamJournal().back(), "MessageBox Error !: Error couldnt create Device.\n");
+}
+
+// Frames in turn: the window shows each presented frame exactly, never the
+// one being composed (not when it is uncovered either), and the back buffer
+// keeps what was presented until the program writes over it.
+TEST_F(RealWindow, ShowsEachPresentedFrameAndNotTheNextOneComposed) {
+  RegisterWindowClass("REAL_FRAMES", Procedure);
+  window = CreateWindowExA(0, "REAL_FRAMES", "REAL_FRAMES", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
+                           Width, Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    Deadline deadline(15000, "ShowWindow to return");
+    ShowWindow(window, SW_SHOW);
+  }
+  ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
+  const std::string id = WindowIdOf("REAL_FRAMES");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(direct3D, nullptr);
+  D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
+  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                   &parameters, &device),
+            D3D_OK);
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+
+  std::vector<uint32_t> frames[2];
+  for (int f = 0; f < 2; ++f) {
+    for (int i = 0; i < Width * Height; ++i) {
+      frames[f].push_back(0xFF000000u | ((static_cast<uint32_t>(i + f) * 2654435761u) >> 8));
+    }
+  }
+  const auto compose = [&](const std::vector<uint32_t>& frame) {
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < Height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
+                  Width * 4);
+    }
+    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
+  };
+  const auto keeps = [&](const std::vector<uint32_t>& frame) {
+    return std::equal(frame.begin(), frame.end(), backBuffer->Pixels());
+  };
+
+  compose(frames[0]);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(WindowShows(id, frames[0].data())) << "the first frame";
+  EXPECT_TRUE(keeps(frames[0])) << "the back buffer after presenting";
+
+  // The next frame is composed but not presented; the window is covered
+  // (minimised) and uncovered, and repaints the frame presented last.
+  compose(frames[1]);
+  ASSERT_EQ(RunProgram({"xdotool", "windowminimize", id}, 5000), 0) << "xdotool windowminimize";
+  EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, FALSE));
+  ASSERT_EQ(RunProgram({"xdotool", "windowactivate", id}, 5000), 0) << "xdotool windowactivate";
+  EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE));
+  EXPECT_TRUE(WindowShows(id, frames[0].data())) << "uncovered, the frame presented last";
+  EXPECT_TRUE(keeps(frames[1])) << "the frame being composed";
+
+  // Presented, then presented again as it is, and twice in a row alternately.
+  for (int round = 0; round < 2; ++round) {
+    for (const int f : {1, 0}) {
+      compose(frames[f]);
+      ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      EXPECT_TRUE(WindowShows(id, frames[f].data())) << "frame " << f << ", round " << round;
+      EXPECT_TRUE(keeps(frames[f])) << "frame " << f << ", round " << round;
+    }
+  }
+
+  // A Clear of a corner writes over part of the presented frame only (the
+  // frame before it is still in the window's other image).
+  compose(frames[1]);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const D3DRECT corner{0, 0, 10, 5};
+  ASSERT_EQ(device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  std::vector<uint32_t> cornered = frames[1];
+  for (int y = 0; y < 5; ++y) std::fill_n(&cornered[y * Width], 10, 0xFF0000FFu);
+  EXPECT_TRUE(keeps(cornered)) << "the rest of the frame stays";
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(WindowShows(id, cornered.data())) << "a frame with a cleared corner";
+}
+
+// The frame stays as written whatever happens to the window while its
+// values have not yet followed the back buffer into the window's other image:
+// the window changes size (a second, full-screen device) and back, and goes.
+TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
+  RegisterWindowClass("REAL_SIZES", Procedure);
+  window = CreateWindowExA(0, "REAL_SIZES", "REAL_SIZES", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width,
+                           Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    Deadline deadline(15000, "ShowWindow to return");
+    ShowWindow(window, SW_SHOW);
+  }
+  ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
+  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(direct3D, nullptr);
+  D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
+  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                   &parameters, &device),
+            D3D_OK);
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  const auto pattern = [](int i) { return 0xFF000000u | (static_cast<uint32_t>(i) * 40503u); };
+  const auto write = [&](uint32_t flip) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int i = 0; i < Width * Height; ++i) {
+      static_cast<uint32_t*>(locked.pBits)[i] = pattern(i) ^ flip;
+    }
+    backBuffer->UnlockRect();
+  };
+  const auto unchanged = [&] {
+    int same = 0;
+    for (int i = 0; i < Width * Height; ++i) same += backBuffer->Pixels()[i] == pattern(i);
+    return same;
+  };
+  // Another frame, then the pattern: the back buffer moves on into the image
+  // that still holds the other frame, and the pattern's values stay behind.
+  const auto presentTwice = [&] {
+    write(0x00FFFFFFu);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    write(0);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  };
+  presentTwice();
+
+  D3DPRESENT_PARAMETERS fullScreenParameters = parameters;
+  fullScreenParameters.Windowed = FALSE;
+  IDirect3DDevice9* fullScreen = nullptr;
+  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                   &fullScreenParameters, &fullScreen),
+            D3D_OK);
+  TakeMessagesFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(unchanged(), Width * Height) << "the window got the screen's size";
+  presentTwice();
+  EXPECT_EQ(unchanged(), Width * Height) << "presented into the full-screen window";
+  fullScreen->Release();
+  TakeMessagesFor(std::chrono::milliseconds(300));
+  presentTwice();
+  EXPECT_EQ(unchanged(), Width * Height) << "presented into the window at its size again";
+  presentTwice();
+  DestroyWindow(window);
+  window = nullptr;
+  EXPECT_EQ(unchanged(), Width * Height) << "the window went";
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ struct IDirect3DSurface9::State {
   bool locked = false;
   uint32_t* memory = nullptr;  // the surface's own, where the pixels live unless moved
   uint32_t* pixels = nullptr;
+  // Where the pixels' values still are, when they moved without them.
+  const uint32_t* valuesAt = nullptr;
+
+  std::size_t Bytes() const { return std::size_t{height} * static_cast<std::size_t>(pitch); }
+  void TakeValues() {
+    if (valuesAt == nullptr) return;
+    std::memcpy(pixels, valuesAt, Bytes());
+    valuesAt = nullptr;
+  }
 
   static IDirect3DSurface9* Make(State* state) {
     auto* made = new (std::nothrow) IDirect3DSurface9;
@@ -82,10 +91,25 @@ ULONG ReleaseHeldSurface(IDirect3DSurface9& surface) {
 void MoveSurfacePixels(IDirect3DSurface9& surface, uint32_t* place) {
   IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
   if (place == nullptr) place = state.memory;
-  if (place == state.pixels) return;
-  std::memcpy(place, state.pixels,
-              std::size_t{state.height} * static_cast<std::size_t>(state.pitch));
+  if (place == state.pixels) {
+    state.TakeValues();
+    return;
+  }
+  std::memcpy(place, state.valuesAt != nullptr ? state.valuesAt : state.pixels, state.Bytes());
+  state.valuesAt = nullptr;
   state.pixels = place;
+}
+
+void MoveSurfacePixelsLater(IDirect3DSurface9& surface, uint32_t* place) {
+  IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
+  if (place == state.pixels) return;
+  if (state.valuesAt == nullptr) state.valuesAt = state.pixels;
+  if (state.valuesAt == place) state.valuesAt = nullptr;
+  state.pixels = place;
+}
+
+void OverwriteSurface(IDirect3DSurface9& surface) {
+  IDirect3DSurface9::State::Of(surface).valuesAt = nullptr;
 }
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -94,6 +118,7 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
     return D3DERR_INVALIDCALL;
   }
   if (SeamShouldFail(FailurePoint::LockRect)) return D3DERR_INVALIDCALL;
+  state_->TakeValues();
   state_->locked = true;
   locked->Pitch = state_->pitch;
   locked->pBits = state_->pixels;
@@ -118,5 +143,11 @@ UINT IDirect3DSurface9::Height() const { return state_->height; }
 INT IDirect3DSurface9::Pitch() const { return state_->pitch; }
 D3DFORMAT IDirect3DSurface9::Format() const { return state_->format; }
 bool IDirect3DSurface9::IsLocked() const { return state_->locked; }
-uint32_t* IDirect3DSurface9::Pixels() { return state_->pixels; }
-const uint32_t* IDirect3DSurface9::Pixels() const { return state_->pixels; }
+uint32_t* IDirect3DSurface9::Pixels() {
+  state_->TakeValues();
+  return state_->pixels;
+}
+const uint32_t* IDirect3DSurface9::Pixels() const {
+  state_->TakeValues();
+  return state_->pixels;
+}

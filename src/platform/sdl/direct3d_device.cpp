@@ -128,6 +128,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   const std::size_t wordsPerRow = static_cast<std::size_t>(target.Pitch()) / 4;
   const bool depthHeld = count == 0 && state_->uniformDepth == depth;
   const bool clearDepth = (flags & D3DCLEAR_ZBUFFER) != 0 && !depthHeld;
+  if (count == 0 && (flags & D3DCLEAR_TARGET)) OverwriteSurface(target);
   for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
     const D3DRECT& rect = count == 0 ? whole : rects[i];
     const LONG left = std::clamp(rect.x1, LONG{0}, width);

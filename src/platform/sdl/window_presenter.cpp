@@ -1,10 +1,12 @@
-// Presenting through SDL's window surface. With framebuffer acceleration off
-// the surface is an X11 shared-memory image that the X server copies from.
-// When the surface has the back buffer's size and layout, the back buffer's
-// pixels live in it: frames are composed where the server takes them from,
-// and presenting copies nothing here. Otherwise the back buffer is copied in
-// once per frame, scaled or converted on the way. On Wayland, where SDL has
-// no such surface, the frame is copied into buffers of our own.
+// Presenting. On X, when the screen takes the back buffer's pixels as they
+// are and the window has the back buffer's size, the back buffer lives in
+// shared-memory images of our own, and the server copies a frame out while
+// the next is composed. Otherwise through SDL's window surface (with
+// framebuffer acceleration off an X shared-memory image too, which SDL puts
+// and then waits for): the back buffer lives in it when it has the same size
+// and layout, else it is copied in once per frame, scaled or converted on
+// the way. On Wayland, where SDL has no such surface, the frame is copied
+// into buffers of our own.
 #include "sdl/window_presenter.h"
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 #include "sdl/wayland_presenter.h"
 #include "sdl/window_registry.h"
 #include "sdl/x11_frame.h"
+#include "sdl/x11_shared_frames.h"
 
 namespace {
 
@@ -104,6 +107,8 @@ bool PrepareFrames(WindowRecord& window, std::string* why) {
     return false;
   }
   if (window.wayland != nullptr) return true;
+  window.x11Shared = MakeX11SharedFrames(window.sdl);
+  if (window.x11Shared != nullptr) return true;
   if (SDL_GetWindowSurface(window.sdl) != nullptr) return true;
   // Other window systems are left to show what they can.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
@@ -115,6 +120,8 @@ void DropFrames(WindowRecord& window) {
   TakeFrameOutOfSurface(window);
   FreeX11Frame(window.x11Frame);
   window.x11Frame = nullptr;
+  FreeX11SharedFrames(window.x11Shared);
+  window.x11Shared = nullptr;
   DestroyWaylandPresenter(window.wayland);
   window.wayland = nullptr;
 }
@@ -126,6 +133,16 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
     PutX11Frame(*window.x11Frame, surface.Pixels(), surface.Pitch(),
                 static_cast<int>(surface.Width()), static_cast<int>(surface.Height()));
     return D3D_OK;
+  }
+  if (window.x11Shared != nullptr) {
+    if (SharedFramesFit(*window.x11Shared, surface)) {
+      if (window.frameInSurface != &surface) TakeFrameOutOfSurface(window);
+      PutSharedFrame(*window.x11Shared, surface);
+      window.frameInSurface = &surface;
+      return D3D_OK;
+    }
+    TakeFrameOutOfSurface(window);
+    ForgetSharedFrame(*window.x11Shared);
   }
   SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return D3DERR_INVALIDCALL;
@@ -156,6 +173,10 @@ void PaintClientArea(WindowRecord& window, uint32_t color) {
     PaintX11Frame(*window.x11Frame, color);
     return;
   }
+  if (window.x11Shared != nullptr) {
+    if (PaintSharedFrame(*window.x11Shared, color)) return;
+    ForgetSharedFrame(*window.x11Shared);
+  }
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window.sdl, &width, &height);
@@ -179,7 +200,7 @@ void RepaintClientArea(WindowRecord& window) {
   if (window.wayland != nullptr || !Visible(window)) return;
   if (window.x11Frame != nullptr) {
     RepaintX11Frame(*window.x11Frame);
-  } else {
+  } else if (window.x11Shared == nullptr || !RepaintSharedFrame(*window.x11Shared)) {
     SDL_UpdateWindowSurface(window.sdl);
   }
 }

@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 struct X11Frame;
+struct X11SharedFrames;
 struct WaylandPresenter;
 class IDirect3DSurface9;
 
@@ -30,8 +31,12 @@ struct WindowRecord {
   DWORD style;
   WindowActivity activity;
   bool destroying = false;
-  // The back buffer whose pixels are the window surface's own, if any.
+  // The back buffer whose pixels live in the window surface or in the
+  // shared images, if any.
   IDirect3DSurface9* frameInSurface = nullptr;
+  // On X, where the screen takes the back buffer's pixels as they are: two
+  // shared-memory images of the window's size.
+  X11SharedFrames* x11Shared = nullptr;
   // Where SDL offers no window surface for the screen's pixels: frames
   // converted into an X image.
   X11Frame* x11Frame = nullptr;
