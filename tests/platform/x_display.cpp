@@ -53,8 +53,10 @@ bool XDisplay::TryStart(bool withWindowManager) {
   if (pipe(displayPipe) != 0) return failure = "pipe", false;
   ChildStreams serverStreams;
   serverStreams.keep = displayPipe[1];
+  // -noreset: a server resets when its last client leaves, and turns away
+  // one that connects meanwhile (the next window of a test).
   server = ChildProcess::Start({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                "0", "1024x768x24", "-nolisten", "tcp"},
+                                "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                                serverStreams);
   close(displayPipe[1]);
   // The server writes its display number once it takes connections.

@@ -53,7 +53,7 @@ start_weston() {
 # 1000 x 800 output at the Xvfb's top left.
 start_wayland_session() {
   local work=$1
-  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp 3>"$work/host-display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
   wayland_pids+=($!)
   wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
   host_display=":$(head -n 1 "$work/host-display")"

@@ -113,9 +113,13 @@ x_server_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
 # One try at the session; x_session_start makes up to three, since on a busy
 # machine the server now and then reports a display that openbox then fails
 # to open (both logs say so when it happens).
+# -noreset: an X server resets when its last client leaves and refuses
+# connections while it does, so a client arriving just after another left
+# (a probe and then openbox, one window program after another) would now and
+# then be turned away.
 x_session_try() {
   local with_wm=$1 geometry=$2
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$x_session_dir/display" \
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$x_session_dir/display" \
     2>>"$x_session_dir/xvfb.log" &
   x_session_server=$!
   x_wait 10 "Xvfb to report its display" test -s "$x_session_dir/display" || return 1
