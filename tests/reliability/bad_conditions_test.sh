@@ -37,12 +37,12 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb (of DEPTH bits per pixel, 24 by default), and openbox with
-# `wm`: start_display [wm|-] [DEPTH]
+# Starts Xvfb (of DEPTH bits per pixel, 24 by default, with the server's
+# own OPTIONs), and openbox with `wm`: start_display [wm|-] [DEPTH [OPTION...]]
 start_display() {
   local options=()
   [ "${1:-}" = wm ] && options=(--wm)
-  x_session_start "${options[@]}" "1280x1024x${2:-24}" ||
+  x_session_start "${options[@]}" "1280x1024x${2:-24}" "${@:3}" ||
     fail "no X server$([ "${1:-}" = wm ] && echo " with a window manager")"
 }
 
@@ -71,6 +71,12 @@ launch() {
 }
 
 picture() { timeout 5 import -window "$1" rgb:- 2>/dev/null | md5sum; }
+# The window (in $window) shows more than 10,000 colours, as the seeded field
+# does; the count is left in $colours.
+colourful() {
+  colours=$(timeout 10 import -window "$window" -format %k info: 2>/dev/null)
+  [ "${colours:-0}" -gt 10000 ]
+}
 # Two pictures 0.3 s apart differ.
 pictures_differ() {
   local first
@@ -287,10 +293,19 @@ case "$case_name" in
     launch 2>"$work/err"
     window=$(demo_window)
     timeout 5 xdotool windowactivate --sync "$window"
-    colourful() {
-      colours=$(timeout 10 import -window "$window" -format %k info: 2>/dev/null)
-      [ "${colours:-0}" -gt 10000 ]
-    }
+    x_wait 20 "the seeded field in colour" colourful ||
+      fail "the window shows ${colours:-no} colours, not the seeded field"
+    expect_frames "$window"
+    close_demo "$window"
+    ;;
+
+  no_shared_memory)
+    # A server without shared memory (as over the network): frames go
+    # through the X connection instead.
+    start_display wm 24 -extension MIT-SHM
+    launch 2>"$work/err"
+    window=$(demo_window)
+    timeout 5 xdotool windowactivate --sync "$window"
     x_wait 20 "the seeded field in colour" colourful ||
       fail "the window shows ${colours:-no} colours, not the seeded field"
     expect_frames "$window"

@@ -3,9 +3,11 @@
 # that give up with a message saying what they waited for, and stopping
 # whatever was started. Sourced, not run; needs bash.
 #
-#   x_session_start [--wm] [GEOMETRY]   Xvfb (default 1024x768x24), DISPLAY
-#                                       exported; with --wm, openbox too,
-#                                       ready once it manages a window
+#   x_session_start [--wm] [GEOMETRY [OPTION...]]
+#                                       Xvfb (default 1024x768x24, OPTIONs
+#                                       its own), DISPLAY exported; with
+#                                       --wm, openbox too, ready once it
+#                                       manages a window
 #   x_session_stop                      stops every process started or
 #                                       tracked here, the server last
 #   x_session_lose_server               kills the server at once (a crash)
@@ -26,6 +28,7 @@
 motefield_title='Motefield press 1-5 keys to change level'
 
 x_session_dir=
+x_session_options=()
 x_session_pids=()
 x_exit_status=
 
@@ -119,8 +122,8 @@ x_server_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
 # then be turned away.
 x_session_try() {
   local with_wm=$1 geometry=$2
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$x_session_dir/display" \
-    2>>"$x_session_dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "${x_session_options[@]}" \
+    3>"$x_session_dir/display" 2>>"$x_session_dir/xvfb.log" &
   x_session_server=$!
   x_wait 10 "Xvfb to report its display" test -s "$x_session_dir/display" || return 1
   export DISPLAY=":$(head -n 1 "$x_session_dir/display")"
@@ -151,6 +154,7 @@ x_session_start() {
     shift
   fi
   [ -n "${1:-}" ] && geometry=$1
+  x_session_options=("${@:2}")
   x_session_dir=$(mktemp -d)
   for try in 1 2 3; do
     if x_session_try "$with_wm" "$geometry"; then
