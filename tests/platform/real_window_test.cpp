@@ -140,6 +140,34 @@ class RealWindow : public ::testing::Test {
     if (window) DestroyWindow(window);
   }
 
+  // A window of the test's size, class and title `name`, shown, painted
+  // and active.
+  void ShowNewWindow(const char* name) {
+    RegisterWindowClass(name, Procedure);
+    window = CreateWindowExA(0, name, name, WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width, Height,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    {
+      Deadline deadline(15000, "ShowWindow and UpdateWindow to return");
+      ShowWindow(window, SW_SHOW);
+      UpdateWindow(window);
+    }
+    ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
+  }
+
+  // The device with the program's parameters on the window, and its back
+  // buffer.
+  void MakeDevice(D3DPRESENT_PARAMETERS* used = nullptr) {
+    direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3D, nullptr);
+    D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
+    if (used != nullptr) *used = parameters;
+    ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                     &parameters, &device),
+              D3D_OK);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  }
+
   XDisplay display;
   HWND window = nullptr;
   IDirect3D9* direct3D = nullptr;
@@ -148,16 +176,7 @@ class RealWindow : public ::testing::Test {
 };
 
 TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
-  RegisterWindowClass("REAL_TEST", Procedure);
-  window = CreateWindowExA(0, "REAL_TEST", "REAL_TEST", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width,
-                           Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  {
-    Deadline deadline(15000, "ShowWindow and UpdateWindow to return");
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-  }
-  ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_TEST"));
   EXPECT_EQ(GetForegroundWindow(), window);
 
   const char* title = kWindowTitle;
@@ -203,15 +222,9 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
   input->Release();
 
   // A presented frame, read back from the X server.
-  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(direct3D, nullptr);
-  D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
   std::optional<Deadline> presenting(std::in_place, 15000,
                                      "the device to be made and a frame presented");
-  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                   &parameters, &device),
-            D3D_OK);
-  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(MakeDevice());
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
   for (int y = 0; y < Height; ++y) {
@@ -249,24 +262,10 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
 // one being composed (not when it is uncovered either), and the back buffer
 // keeps what was presented until the program writes over it.
 TEST_F(RealWindow, ShowsEachPresentedFrameAndNotTheNextOneComposed) {
-  RegisterWindowClass("REAL_FRAMES", Procedure);
-  window = CreateWindowExA(0, "REAL_FRAMES", "REAL_FRAMES", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                           Width, Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  {
-    Deadline deadline(15000, "ShowWindow to return");
-    ShowWindow(window, SW_SHOW);
-  }
-  ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_FRAMES"));
   const std::string id = WindowIdOf("REAL_FRAMES");
   ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
-  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(direct3D, nullptr);
-  D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
-  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                   &parameters, &device),
-            D3D_OK);
-  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(MakeDevice());
 
   std::vector<uint32_t> frames[2];
   for (int f = 0; f < 2; ++f) {
@@ -332,22 +331,9 @@ TEST_F(RealWindow, ShowsEachPresentedFrameAndNotTheNextOneComposed) {
 // values have not yet followed the back buffer into the window's other image:
 // the window changes size (a second, full-screen device) and back, and goes.
 TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
-  RegisterWindowClass("REAL_SIZES", Procedure);
-  window = CreateWindowExA(0, "REAL_SIZES", "REAL_SIZES", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width,
-                           Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  {
-    Deadline deadline(15000, "ShowWindow to return");
-    ShowWindow(window, SW_SHOW);
-  }
-  ASSERT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE)) << "showing activates";
-  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(direct3D, nullptr);
-  D3DPRESENT_PARAMETERS parameters = ProgramPresentParameters(window, Width, Height);
-  ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                   &parameters, &device),
-            D3D_OK);
-  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_SIZES"));
+  D3DPRESENT_PARAMETERS parameters{};
+  ASSERT_NO_FATAL_FAILURE(MakeDevice(&parameters));
   const auto pattern = [](int i) { return 0xFF000000u | (static_cast<uint32_t>(i) * 40503u); };
   const auto write = [&](uint32_t flip) {
     D3DLOCKED_RECT locked{};
