@@ -329,9 +329,12 @@ TEST_F(RealWindow, ShowsEachPresentedFrameAndNotTheNextOneComposed) {
 
 // The frame stays as written whatever happens to the window while its
 // values have not yet followed the back buffer into the window's other image:
-// the window changes size (a second, full-screen device) and back, and goes.
+// the window changes size (a second, full-screen device, which presents at
+// that size) and back, where the window shows the frame again, and goes.
 TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
   ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_SIZES"));
+  const std::string id = WindowIdOf("REAL_SIZES");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
   D3DPRESENT_PARAMETERS parameters{};
   ASSERT_NO_FATAL_FAILURE(MakeDevice(&parameters));
   const auto pattern = [](int i) { return 0xFF000000u | (static_cast<uint32_t>(i) * 40503u); };
@@ -360,6 +363,10 @@ TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
 
   D3DPRESENT_PARAMETERS fullScreenParameters = parameters;
   fullScreenParameters.Windowed = FALSE;
+  // The screen's size (the test's X server), so that its frames fill the
+  // window as they are.
+  fullScreenParameters.BackBufferWidth = 1024;
+  fullScreenParameters.BackBufferHeight = 768;
   IDirect3DDevice9* fullScreen = nullptr;
   ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                    &fullScreenParameters, &fullScreen),
@@ -368,10 +375,16 @@ TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
   EXPECT_EQ(unchanged(), Width * Height) << "the window got the screen's size";
   presentTwice();
   EXPECT_EQ(unchanged(), Width * Height) << "presented into the full-screen window";
+  EXPECT_EQ(fullScreen->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(fullScreen->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(unchanged(), Width * Height) << "the full-screen device presented";
   fullScreen->Release();
   TakeMessagesFor(std::chrono::milliseconds(300));
   presentTwice();
   EXPECT_EQ(unchanged(), Width * Height) << "presented into the window at its size again";
+  std::vector<uint32_t> expected;
+  for (int i = 0; i < Width * Height; ++i) expected.push_back(pattern(i));
+  EXPECT_TRUE(WindowShows(id, expected.data())) << "the window at its size again";
   presentTwice();
   DestroyWindow(window);
   window = nullptr;

@@ -135,8 +135,8 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
     return D3D_OK;
   }
   if (window.x11Shared != nullptr) {
-    if (SharedFramesFit(*window.x11Shared, surface)) {
-      if (window.frameInSurface != &surface) TakeFrameOutOfSurface(window);
+    if (window.frameInSurface != &surface) TakeFrameOutOfSurface(window);
+    if (FitSharedFrames(*window.x11Shared, surface)) {
       PutSharedFrame(*window.x11Shared, surface);
       window.frameInSurface = &surface;
       return D3D_OK;

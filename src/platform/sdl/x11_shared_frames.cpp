@@ -17,6 +17,8 @@ struct X11SharedFrames {
   SDL_Window* sdl;
   Display* display;
   Window window;
+  Visual* visual;
+  int depth;
   GC gc = nullptr;
   int width = 0;
   int height = 0;
@@ -38,10 +40,10 @@ uint32_t* PixelsOf(const XImage& image) { return reinterpret_cast<uint32_t*>(ima
 
 // The segment goes as soon as both sides hold it: nothing is left behind if
 // the program ends however it ends.
-XImage* MakeImage(X11SharedFrames& frames, Visual* visual, int depth, XShmSegmentInfo& segment) {
-  XImage* image = XShmCreateImage(frames.display, visual, static_cast<unsigned>(depth), ZPixmap,
-                                  nullptr, &segment, static_cast<unsigned>(frames.width),
-                                  static_cast<unsigned>(frames.height));
+XImage* MakeImage(X11SharedFrames& frames, XShmSegmentInfo& segment) {
+  XImage* image = XShmCreateImage(
+      frames.display, frames.visual, static_cast<unsigned>(frames.depth), ZPixmap, nullptr,
+      &segment, static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height));
   if (image == nullptr) return nullptr;
   const bool words =
       image->bits_per_pixel == 32 && image->bytes_per_line == frames.width * 4 &&
@@ -93,6 +95,21 @@ void DropImages(X11SharedFrames& frames) {
     XDestroyImage(frames.images[i]);
     frames.images[i] = nullptr;
   }
+  frames.shown = -1;
+}
+
+// Both images at the given size; none when either cannot be made.
+bool MakeImages(X11SharedFrames& frames, int width, int height) {
+  DropImages(frames);
+  frames.width = width;
+  frames.height = height;
+  bool made = width > 0 && height > 0;
+  for (int i = 0; made && i < 2; ++i) {
+    frames.images[i] = MakeImage(frames, frames.segments[i]);
+    made = frames.images[i] != nullptr;
+  }
+  if (!made) DropImages(frames);
+  return made;
 }
 
 bool WindowHasTheirSize(const X11SharedFrames& frames) {
@@ -123,15 +140,12 @@ X11SharedFrames* MakeX11SharedFrames(SDL_Window* window) {
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     return nullptr;
   }
-  auto* frames = new X11SharedFrames{window, display, info.info.x11.window};
-  SDL_GetWindowSize(window, &frames->width, &frames->height);
-  bool made = frames->width > 0 && frames->height > 0;
-  for (int i = 0; made && i < 2; ++i) {
-    frames->images[i] = MakeImage(*frames, visual, attributes.depth, frames->segments[i]);
-    made = frames->images[i] != nullptr;
-  }
-  if (!made) {
-    DropImages(*frames);
+  auto* frames =
+      new X11SharedFrames{window, display, info.info.x11.window, visual, attributes.depth};
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (!MakeImages(*frames, width, height)) {
     delete frames;
     return nullptr;
   }
@@ -146,10 +160,24 @@ void FreeX11SharedFrames(X11SharedFrames* frames) {
   delete frames;
 }
 
-bool SharedFramesFit(const X11SharedFrames& frames, const IDirect3DSurface9& surface) {
-  return static_cast<int>(surface.Width()) == frames.width &&
-         static_cast<int>(surface.Height()) == frames.height &&
-         surface.Pitch() == frames.images[0]->bytes_per_line && WindowHasTheirSize(frames);
+bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(frames.sdl, &width, &height);
+  if (static_cast<int>(surface.Width()) != width || static_cast<int>(surface.Height()) != height) {
+    return false;
+  }
+  if (frames.images[0] == nullptr || width != frames.width || height != frames.height) {
+    const uint32_t* pixels = surface.Pixels();
+    if (frames.images[0] != nullptr &&
+        (pixels == PixelsOf(*frames.images[0]) || pixels == PixelsOf(*frames.images[1]))) {
+      MoveSurfacePixels(surface, nullptr);
+    }
+    // The server may still read the images for the last put.
+    XSync(frames.display, False);
+    if (!MakeImages(frames, width, height)) return false;
+  }
+  return surface.Pitch() == frames.images[0]->bytes_per_line;
 }
 
 void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
@@ -164,7 +192,7 @@ void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
 }
 
 bool PaintSharedFrame(X11SharedFrames& frames, uint32_t color) {
-  if (!WindowHasTheirSize(frames)) return false;
+  if (frames.images[0] == nullptr || !WindowHasTheirSize(frames)) return false;
   XSync(frames.display, False);
   std::fill_n(PixelsOf(*frames.images[0]), static_cast<std::size_t>(frames.width) * frames.height,
               color);

@@ -18,9 +18,11 @@ struct X11SharedFrames;
 X11SharedFrames* MakeX11SharedFrames(SDL_Window* window);
 // The back buffer must have left the images (MoveSurfacePixels to null).
 void FreeX11SharedFrames(X11SharedFrames* frames);
-// Whether `surface` can live in the images: the window still has their
-// size, and the surface has it, in rows as far apart.
-bool SharedFramesFit(const X11SharedFrames& frames, const IDirect3DSurface9& surface);
+// Whether `surface` can live in the images: the client area has the
+// surface's size, and the images, made anew at it when the client area's
+// size changed (the surface's pixels leaving them first), have its rows as
+// far apart. False, and no images, when they cannot be made anew.
+bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface);
 // The surface's pixels as they are into the whole client area. The pixels
 // move into one image first if they are elsewhere, and after the put into
 // the other (their values following when next needed), so that the program
