@@ -8,10 +8,14 @@ source_dir=$2
 version=$3
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+source "$source_dir/tools/lib/x_session.sh"
 source "$source_dir/tests/package/installed_tree.sh"
+trap 'x_session_stop; rm -rf "$work"' EXIT
 
-prefix=$work/prefix
+# A prefix whose games folder is on no PATH, with a space in it, which the
+# launcher entry has to quote.
+prefix="$work/my prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$work/install.log")"
 check_installed_tree "$prefix" "$version" "$source_dir"
@@ -35,3 +39,12 @@ code=$?
 [ "$code" -eq 1 ] || fail "the installed motefield without a display exits with $code"
 grep -q 'Couldnt create window!\.' "$work/stderr" || fail "the installed motefield without a display: $(cat "$work/stderr")"
 echo "ok: the installed motefield runs and reports the missing display"
+
+# From a menu: the launcher entry starts the installed demo with a PATH that
+# lacks its games folder, as root and as a user.
+x_session_start || fail "no X server for the launcher"
+users=("$(id -un)")
+[ "$(id -u)" -eq 0 ] && users+=(nobody)
+for user in "${users[@]}"; do
+  launch_from_menu "$prefix/share" "$prefix/games/motefield" "$user"
+done
