@@ -33,13 +33,6 @@ cmp -s "$work/installed.ppm" "$work/built.ppm" || fail "the installed motefield-
 head -c 15 "$work/installed.ppm" | cmp -s - <(printf 'P6\n800 600\n255\n') || fail "the picture is not an 800 x 600 PPM"
 echo "ok: the installed motefield-snapshot says version $version and makes the picture"
 
-# The installed demo starts and, without a display, says so and exits 1.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$prefix/games/motefield" 2>"$work/stderr"
-code=$?
-[ "$code" -eq 1 ] || fail "the installed motefield without a display exits with $code"
-grep -q 'Couldnt create window!\.' "$work/stderr" || fail "the installed motefield without a display: $(cat "$work/stderr")"
-echo "ok: the installed motefield runs and reports the missing display"
-
 # From a menu: the launcher entry starts the installed demo with a PATH that
 # lacks its games folder, as root and as a user.
 x_session_start || fail "no X server for the launcher"
@@ -48,3 +41,11 @@ users=("$(id -un)")
 for user in "${users[@]}"; do
   launch_from_menu "$prefix/share" "$prefix/games/motefield" "$user"
 done
+x_session_stop
+
+# The installed demo starts and, without a display, says so and exits 1.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$prefix/games/motefield" 2>"$work/stderr"
+code=$?
+[ "$code" -eq 1 ] || fail "the installed motefield without a display exits with $code"
+grep -q 'Couldnt create window!\.' "$work/stderr" || fail "the installed motefield without a display: $(cat "$work/stderr")"
+echo "ok: the installed motefield runs and reports the missing display"

@@ -8,11 +8,12 @@ fail() {
 }
 
 # expected_files SOURCE_DIR: the files an install holds, relative to its
-# prefix: the listed ones, and the README's pictures as the source tree has them.
+# prefix: the listed ones, and the README's pictures and pages as the source
+# tree has them.
 expected_files() {
   {
     cat "$1/tests/package/installed_files.txt"
-    (cd "$1/docs" && find . -name '*.png' -printf 'share/doc/motefield/docs/%P\n')
+    (cd "$1/docs" && find . \( -name '*.png' -o -name '*.md' \) -printf 'share/doc/motefield/docs/%P\n')
   } | LC_ALL=C sort
 }
 
@@ -28,7 +29,7 @@ check_installed_tree() {
   listed=$(expected_files "$source")
   actual=$(cd "$prefix" && find . -not -type d -printf '%P\n' | LC_ALL=C sort)
   [ "$actual" = "$listed" ] ||
-    fail "installed files differ from tests/package/installed_files.txt and docs/*.png:
+    fail "installed files differ from tests/package/installed_files.txt and docs/*.png, docs/*.md:
 $(diff <(echo "$listed") <(echo "$actual"))"
 
   local path mode
@@ -73,7 +74,7 @@ $(diff <(echo "$listed") <(echo "$actual"))"
 
   cmp -s "$source/README.md" "$prefix/share/doc/motefield/README.md" || fail "the installed README differs"
   local picture
-  for picture in "$source"/docs/*.png; do
+  for picture in "$source"/docs/*.png "$source"/docs/*.md; do
     cmp -s "$picture" "$prefix/share/doc/motefield/docs/$(basename "$picture")" ||
       fail "the installed $(basename "$picture") differs"
   done
