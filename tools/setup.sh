@@ -13,7 +13,7 @@ build_packages=(
 # What the tests, benchmarks, fuzzing and packaging need besides.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston libgtk-3-bin
+  xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston libgtk-3-bin libglib2.0-bin
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
 )
