@@ -21,7 +21,7 @@ grep -qx -- '-- Google Benchmark not found: .*' "$work/configure.log" ||
   fail "no note on the missing Google Benchmark: $(cat "$work/configure.log")"
 echo "ok: configured without them: $(grep -E 'not found: ' "$work/configure.log" | tr '\n' ' ')"
 
-cmake --build "$work/build" -j 4 >"$work/build.log" 2>&1 || fail "building: $(tail -n 30 "$work/build.log")"
+cmake --build "$work/build" -j 2 >"$work/build.log" 2>&1 || fail "building: $(tail -n 30 "$work/build.log")"
 programs=$(cd "$work/build/bin" && ls)
 [ "$programs" = "$(printf 'motefield\nmotefield-snapshot')" ] || fail "the build made [$programs]"
 [ -z "$(ctest --test-dir "$work/build" -N | grep -E '^ +Test +#')" ] || fail "tests were configured"
