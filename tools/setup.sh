@@ -3,19 +3,33 @@
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(
+# What building and running the two programs needs: all that tools/run installs.
+build_packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
   libpng-dev
-  xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston
+)
+
+# What the tests, benchmarks, fuzzing and packaging need besides.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston libgtk-3-bin libglib2.0-bin
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
 )
 
-install_packages() {
+# install_packages: the build packages and the test packages.
+install_packages() { install_missing "${build_packages[@]}" "${test_packages[@]}"; }
+
+# install_build_packages: only what building and running the demo needs.
+install_build_packages() { install_missing "${build_packages[@]}"; }
+
+# install_missing PACKAGE...: installs those not installed yet, as root or
+# through sudo. Without either it says in one line what to run as root and
+# fails.
+install_missing() {
   local missing=() p
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     # A package whose triggers wait or run (while dpkg installs or removes
     # another package that calls them, man-db's for manual pages; dpkg marks
     # it half-configured while they run) is installed too.
@@ -23,9 +37,15 @@ install_packages() {
       grep -qE '^install ok (installed|triggers-pending|triggers-awaited|half-configured)$' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing packages and no sudo to install them; as root, run: apt-get update && apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing missing packages: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }

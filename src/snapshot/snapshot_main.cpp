@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
   if (!ParseSnapshotOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
     return Fail(problem);
   }
+  if (options.usage) {
+    std::fputs(kSnapshotShortUsage, stderr);
+    return kBadInput;
+  }
   if (options.help) return PrintText(kSnapshotUsage);
   if (options.version) return PrintText("motefield-snapshot " MOTEFIELD_VERSION "\n");
   PictureFormat format = PictureFormat::Ppm;

@@ -136,13 +136,21 @@ uint64_t SnapshotOptions::TotalFrames() const {
 
 bool ParseSnapshotOptions(const std::vector<std::string>& arguments, SnapshotOptions& options,
                           std::string& problem) {
+  if (arguments.empty()) {
+    options.usage = true;
+    return true;
+  }
   bool clockGiven = false;
   bool cropGiven = false;
   bool outGiven = false;
   for (size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
-    if (argument == "--help" || argument == "--version") {
-      (argument == "--help" ? options.help : options.version) = true;
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      return true;
+    }
+    if (argument == "--version" || argument == "-V") {
+      options.version = true;
       return true;
     }
     if (argument == "--clock" || argument == "--crop" || argument == "--out") {

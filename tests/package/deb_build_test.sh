@@ -40,9 +40,9 @@ owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 [ "$owners" = root/root ] || fail "files owned by $owners"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | LC_ALL=C sort >"$work/listed"
 diff <(expected_files "$source_dir") "$work/listed" >"$work/diff" ||
-  fail "dpkg-deb -c differs from tests/package/installed_files.txt and docs/*.png: $(cat "$work/diff")"
+  fail "dpkg-deb -c differs from tests/package/installed_files.txt and docs/*.png, docs/*.md: $(cat "$work/diff")"
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
-check_installed_tree "$work/root/usr" "$version" "$source_dir"
+check_installed_tree "$work/root/usr" "$version" "$source_dir" /usr
 echo "ok: dpkg-deb -c lists every installed file under /usr, and they check out"
 
 lintian --display-info --pedantic --fail-on error "$deb" >"$work/lintian" 2>&1

@@ -10,6 +10,7 @@ set -uo pipefail
 deb=$1
 version=$2
 source "$3/tools/lib/x_session.sh"
+source "$3/tests/package/installed_tree.sh"
 skip=77
 
 # Tests of other checkouts on this machine may install the same package at the
@@ -113,6 +114,11 @@ wmctrl -i -c "$window"
 x_wait_exit 10 "$program_pid" || fail "motefield still runs 10 s after its window was closed"
 [ "$x_exit_status" -eq 0 ] || fail "closing the window gave exit code $x_exit_status"
 echo "ok: closing the window ends motefield with 0"
+
+# From the menu, as root and as a user, neither with /usr/games on the PATH.
+for user in root nobody; do
+  launch_from_menu /usr/share "$program" "$user"
+done
 
 remove_package || fail "dpkg --purge: $(tail -n 20 "$work/dpkg.log")"
 installed=false

@@ -8,10 +8,14 @@ source_dir=$2
 version=$3
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+source "$source_dir/tools/lib/x_session.sh"
 source "$source_dir/tests/package/installed_tree.sh"
+trap 'x_session_stop; rm -rf "$work"' EXIT
 
-prefix=$work/prefix
+# A prefix whose games folder is on no PATH, with a space in it, which the
+# launcher entry has to quote.
+prefix="$work/my prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$work/install.log")"
 check_installed_tree "$prefix" "$version" "$source_dir"
@@ -28,6 +32,16 @@ steps=(--clock even key:1 frames:20)
 cmp -s "$work/installed.ppm" "$work/built.ppm" || fail "the installed motefield-snapshot makes another picture"
 head -c 15 "$work/installed.ppm" | cmp -s - <(printf 'P6\n800 600\n255\n') || fail "the picture is not an 800 x 600 PPM"
 echo "ok: the installed motefield-snapshot says version $version and makes the picture"
+
+# From a menu: the launcher entry starts the installed demo with a PATH that
+# lacks its games folder, as root and as a user.
+x_session_start || fail "no X server for the launcher"
+users=("$(id -un)")
+[ "$(id -u)" -eq 0 ] && users+=(nobody)
+for user in "${users[@]}"; do
+  launch_from_menu "$prefix/share" "$prefix/games/motefield" "$user"
+done
+x_session_stop
 
 # The installed demo starts and, without a display, says so and exits 1.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$prefix/games/motefield" 2>"$work/stderr"

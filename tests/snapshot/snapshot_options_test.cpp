@@ -83,4 +83,61 @@ TEST(SnapshotOptionsTest, VersionNeedsNothingElse) {
   EXPECT_FALSE(options.help);
 }
 
+struct ShortRow {
+  std::vector<std::string> arguments;
+  bool usage;
+  bool help;
+  bool version;
+};
+
+// No arguments at all asks for the short usage; -h and -V stand for --help
+// and --version and, like them, need nothing else.
+TEST(SnapshotOptionsTest, NoArgumentsAndTheShortForms) {
+  const ShortRow rows[] = {
+      {{}, true, false, false},
+      {{"-h"}, false, true, false},
+      {{"-h", "--bogus"}, false, true, false},
+      {{"--clock", "even", "-h"}, false, true, false},
+      {{"-V"}, false, false, true},
+      {{"-V", "-h"}, false, false, true},
+      {{"--out", "a.ppm", "frames:1", "-V"}, false, false, true},
+      {{"--out", "a.ppm", "frames:1"}, false, false, false},
+  };
+  for (const ShortRow& row : rows) {
+    std::string shown;
+    for (const std::string& argument : row.arguments) shown += " " + argument;
+    SCOPED_TRACE("arguments:" + shown);
+    SnapshotOptions options;
+    std::string problem;
+    ASSERT_TRUE(ParseSnapshotOptions(row.arguments, options, problem)) << problem;
+    EXPECT_EQ(options.usage, row.usage);
+    EXPECT_EQ(options.help, row.help);
+    EXPECT_EQ(options.version, row.version);
+  }
+}
+
+// Other single-letter options stay unknown, and an argument that only
+// starts like a short form is no short form.
+TEST(SnapshotOptionsTest, OnlyTheseShortFormsExist) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"-v", "--out", "a.ppm", "frames:1"}, {"-H"}, {"-hV"}, {"-help"}, {"-"}}) {
+    SCOPED_TRACE(arguments[0]);
+    SnapshotOptions options;
+    std::string problem;
+    EXPECT_FALSE(ParseSnapshotOptions(arguments, options, problem));
+    EXPECT_EQ(problem, "unknown option '" + arguments[0] + "'");
+    EXPECT_FALSE(options.usage || options.help || options.version);
+  }
+}
+
+// The short usage is the full usage's first line and a pointer to --help.
+TEST(SnapshotOptionsTest, TheShortUsageLeadsToHelp) {
+  const std::string shortUsage = kSnapshotShortUsage;
+  const std::string usage = kSnapshotUsage;
+  const size_t firstLine = usage.find('\n') + 1;
+  EXPECT_EQ(shortUsage.substr(0, firstLine), usage.substr(0, firstLine));
+  EXPECT_EQ(shortUsage.substr(firstLine),
+            "Try 'motefield-snapshot --help' for more information.\n");
+}
+
 }  // namespace

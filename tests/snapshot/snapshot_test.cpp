@@ -273,6 +273,27 @@ TEST_F(SnapshotTest, HelpPrintsTheUsage) {
   EXPECT_TRUE(PictureNames().empty());
 }
 
+// With no arguments at all the tool says how it is used and where to read
+// more, on stderr, and exits as on bad input.
+TEST_F(SnapshotTest, NoArgumentsShowTheUsageAndPointToHelp) {
+  const Outcome run = Snapshot({});
+  EXPECT_TRUE(ExitedWith(run, 2));
+  EXPECT_EQ(run.err,
+            "Usage: motefield-snapshot [--clock real|even|odd|count] [--crop WxH+X+Y] --out FILE "
+            "STEP...\nTry 'motefield-snapshot --help' for more information.\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(PictureNames().empty());
+}
+
+TEST_F(SnapshotTest, ShortFormsOfHelpAndVersion) {
+  const Outcome help = Snapshot({"-h"});
+  ASSERT_TRUE(ExitedWith(help, 0)) << help.err;
+  EXPECT_EQ(help.out, Snapshot({"--help"}).out);
+  const Outcome version = Snapshot({"-V"});
+  ASSERT_TRUE(ExitedWith(version, 0)) << version.err;
+  EXPECT_EQ(version.out, "motefield-snapshot " SNAPSHOT_VERSION "\n");
+}
+
 struct BadInputRow {
   std::vector<std::string> arguments;  // "OUT" stands for the existing picture
   std::string message;
