@@ -44,9 +44,11 @@ struct IconRecord;
 using HICON = IconRecord*;
 struct CursorRecord;
 using HCURSOR = CursorRecord*;
-struct GdiObjectRecord;
-using HGDIOBJ = GdiObjectRecord*;
-using HBRUSH = HGDIOBJ;
+// A stock object comes as an untyped handle, which the caller converts to
+// the handle of its kind (a brush for the class background).
+using HGDIOBJ = void*;
+struct BrushRecord;
+using HBRUSH = BrushRecord*;
 struct MenuRecord;
 using HMENU = MenuRecord*;
 
@@ -156,6 +158,7 @@ inline constexpr WPARAM VK_NUMLOCK = 0x90;
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr DWORD WS_POPUP = 0x80000000u;
+inline constexpr DWORD WS_CAPTION = 0x00C00000u;  // title bar and thin border
 inline constexpr DWORD WS_BORDER = 0x00800000u;
 inline constexpr DWORD WS_SYSMENU = 0x00080000u;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;

@@ -8,8 +8,8 @@ set -uo pipefail
 program=$1
 snapshot=$2
 source "$(dirname "$0")/../../tools/lib/x_session.sh"
+source "$(dirname "$0")/../support/window_frames.sh"
 title=$motefield_title
-frame_bytes=$((800 * 600 * 3))
 
 work=$(mktemp -d)
 cleanup() {
@@ -42,22 +42,6 @@ wait_exit() {
   return "$x_exit_status"
 }
 
-grab() { import -window "$window" -depth 8 "rgb:$work/$1.rgb" 2>/dev/null; }
-same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
-grab_equals() { grab now && same now "$1"; }
-grab_differs() { grab now && ! same now "$1"; }
-# Two grabs 0.2 s apart are the same (the first is kept as NAME) or differ.
-stands_still() { grab "$1" && sleep 0.2 && grab_equals "$1"; }
-moves() { grab "$1" && sleep 0.2 && grab_differs "$1"; }
-
-# reference NAME STEPS...: a frame of the snapshot tool, as raw RGB.
-reference() {
-  local name=$1
-  shift
-  "$snapshot" --clock even --out "$work/$name.ppm" "$@" || fail "snapshot $*"
-  tail -c "$frame_bytes" "$work/$name.ppm" >"$work/$name.rgb"
-}
-
 reference seeded frames:1
 
 # The window: its title once the field is seeded, and a client area of one
@@ -79,9 +63,7 @@ xdotool key 4
 x_wait 10 "the field to fall" grab_differs seeded || fail "4 does not move the field"
 xdotool key 9
 x_wait 10 "the picture to stand still" stands_still fallen || fail "the picture still moves after 9"
-first=$(cmp "$work/fallen.rgb" <(head -c "$frame_bytes" /dev/zero) | awk '{print $5}' | tr -d ,)
-[ -n "$first" ] || fail "the picture is black after 4 and 9"
-rows=$(((first - 1) / 2400))
+rows=$(fallen_rows fallen) || fail "the picture is black after 4 and 9"
 [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
 reference moved key:4 "frames:$rows"
 same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"

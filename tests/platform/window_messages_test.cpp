@@ -76,6 +76,33 @@ TEST_F(WindowMessages, CloseDestroysTheWindowAndSendsDestroy) {
   EXPECT_FALSE(DestroyWindow(window));
 }
 
+// As on the desktop, the active window leaves the screen, and the activation
+// with it, before it hears of its destruction.
+TEST_F(WindowMessages, ClosingTheActiveWindowDeactivatesItBeforeItsDestroy) {
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  Drain();
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  const std::vector<Received>& received = ReceivedMessages();
+  ASSERT_EQ(MessagesOf(received), (std::vector<UINT>{WM_CLOSE, WM_ACTIVATEAPP, WM_DESTROY}));
+  EXPECT_EQ(received[1].wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_TRUE(Drain().empty()) << "no second deactivation waits in the queue";
+}
+
+// The window manager's frame lies outside the window, so the outer size for a
+// client area is that client area, whatever the style.
+TEST_F(WindowMessages, AdjustWindowRectAddsNoFrame) {
+  for (const DWORD style : {WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_SYSMENU | WS_MINIMIZEBOX,
+                            WS_POPUP | WS_BORDER | WS_SYSMENU}) {
+    RECT rect = {10, 20, 810, 620};
+    EXPECT_TRUE(AdjustWindowRect(&rect, style, FALSE));
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right, 810);
+    EXPECT_EQ(rect.bottom, 620);
+  }
+  EXPECT_FALSE(AdjustWindowRect(nullptr, WS_CAPTION, FALSE));
+}
+
 TEST_F(WindowMessages, AltF4BecomesClose) {
   SendMessageA(window, WM_SYSKEYDOWN, VK_F4, 0);
   EXPECT_EQ(MessagesOf(ReceivedMessages()),
