@@ -56,17 +56,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null
 x_wait 30 "the seeded frame" grab_equals seeded || fail "the window does not show the seeded frame"
 echo "ok: window with its title and an 800x600 client area shows the seeded frame"
 
-# 4 lets the field fall one row per frame, 9 stops it: the seeded field moved
-# down by as many rows as frames were made, and still.
-xdotool key 4
-x_wait 20 "the field to fall" grab_differs seeded || fail "4 does not move the field"
-xdotool key 9
-x_wait 20 "the picture to stand still" stands_still fallen || fail "the picture still moves after 9"
-rows=$(fallen_rows fallen) || fail "the picture is black after 4 and 9"
-[ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
-reference moved key:4 "frames:$rows"
-same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"
-echo "ok: 4 then 9 moved the field down $rows rows and stopped it"
+check_fall_and_stop 20
 
 # Keys without a binding change nothing, while frames go on being made.
 xdotool key 7 a Escape F1 KP_1
@@ -74,29 +64,8 @@ sleep 0.5
 grab_equals fallen || fail "a key without a binding changed the picture"
 echo "ok: 7, a, Escape, F1 and keypad 1 change nothing"
 
-xdotool key Return
-x_wait 20 "the seeded frame" grab_equals seeded || fail "Enter did not bring back the seeded frame"
-echo "ok: Enter brings back the seeded frame"
-
-# Another window takes the focus: frames stop, and no processor time is
-# used; with the focus back they resume.
-xdotool key 1
-xmessage -geometry +860+660 other &
-x_track $!
-other=$(x_wait_window 15 --name '^xmessage$') || fail "no second window"
-xdotool windowactivate --sync "$window" 2>/dev/null
-x_wait 20 "the field to move" moves moving || fail "level 0 does not move the field"
-xdotool windowactivate --sync "$other" 2>/dev/null
-x_wait 20 "the picture to stand still" stands_still inactive1 || fail "frames go on without the focus"
-ticks=$(x_cpu_ticks "$program_pid")
-sleep 1
-grab inactive2
-used=$(($(x_cpu_ticks "$program_pid") - ticks))
-same inactive1 inactive2 || fail "frames go on without the focus"
-[ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
-xdotool windowactivate --sync "$window" 2>/dev/null
-x_wait 20 "a new frame" grab_differs inactive2 || fail "frames do not resume with the focus back"
-echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
+check_enter 20
+check_focus 20 "$program_pid"
 
 # The close box ends the program with 0.
 wmctrl -i -c "$window"
