@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
-  mingw-w64 wine wine64
+  mingw-w64 wine wine64 unzip
 )
 
 install_packages() {

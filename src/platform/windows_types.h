@@ -4,7 +4,8 @@
 //
 // What this layer offers:
 //  [x] the integer types, BOOL, HRESULT with FAILED/SUCCEEDED, the results used
-//  [x] handles (windows, module, icon, cursor, brush, menu) as opaque pointers
+//  [x] handles (windows, module, icon, cursor, brush, menu) as opaque pointers,
+//      and GDI objects (what GetStockObject gives) as untyped ones
 //  [x] POINT, RECT, MSG, WNDCLASSEXA and WNDPROC
 //  [x] the window messages, virtual keys, styles and flags the program names
 // Where it differs from the original desktop, and why:
