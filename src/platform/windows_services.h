@@ -12,7 +12,7 @@
 //      WM_ACTIVATEAPP (when active) and WM_DESTROY
 //  [x] the thread's message queue: PeekMessageA, WaitMessage, TranslateMessage,
 //      DispatchMessageA, SendMessageA, PostQuitMessage, DefWindowProcA
-//      (WM_CLOSE, WM_SETTEXT, Alt+F4)
+//      (WM_SYSCOMMAND's close, WM_CLOSE, WM_SETTEXT, Alt+F4)
 //  [x] SetFocus, GetForegroundWindow, GetCursorPos, MessageBoxA,
 //      OutputDebugStringA, timeGetTime
 // Where it differs from the original desktop, and why:
@@ -26,7 +26,7 @@
 //    shown.
 //  - ShowWindow waits a bounded time for the window manager to map the window
 //    and asks again, instead of hanging on a manager that missed the request.
-//  - Ctrl+C and SIGTERM become WM_CLOSE for the main window; WaitMessage waits
+//  - Ctrl+C and SIGTERM close the main window as its close box does; WaitMessage waits
 //    in slices of 200 ms so that it sees them without anything to wake it.
 //  - When the X server goes away the program ends with a message on stderr
 //    and status 1 instead of hanging on the dead connection; so it does when
@@ -38,8 +38,8 @@
 //    cannot be made (no display, a display that cannot be opened, a screen
 //    of 256 colours) gets its reason on stderr after the error box.
 //  - At most 10,000 posted messages wait in the queue; input beyond them is
-//    dropped, while WM_CLOSE and WM_ACTIVATEAPP (sent, not posted, on the
-//    original) always get in.
+//    dropped, while close requests (WM_SYSCOMMAND with SC_CLOSE, WM_CLOSE)
+//    and WM_ACTIVATEAPP (sent, not posted, on the original) always get in.
 //  - ShowWindow makes the window the foreground one at once (a box shown
 //    before X hands out the focus is still owned by it); without a window
 //    manager a click on the window gives it the focus back.
@@ -131,9 +131,10 @@ HWND SetFocus(HWND window);
 // Window procedure: queues WM_QUIT carrying exitCode as its wParam.
 void PostQuitMessage(int exitCode);
 
-// Window procedure: the default handling. WM_CLOSE destroys the window (which
-// sends WM_DESTROY), WM_SETTEXT replaces the title, WM_SYSKEYDOWN with VK_F4
-// becomes WM_CLOSE; everything else gives 0.
+// Window procedure: the default handling. WM_SYSCOMMAND with SC_CLOSE (the
+// close box) sends WM_CLOSE, WM_CLOSE destroys the window (which sends
+// WM_DESTROY), WM_SETTEXT replaces the title, WM_SYSKEYDOWN with VK_F4 posts
+// the close box's WM_SYSCOMMAND; everything else gives 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Error boxes: the window ShowWindow last showed, until the window system

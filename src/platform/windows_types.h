@@ -119,6 +119,7 @@ inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 
 // Virtual-key codes. Digits are '0'..'9' (0x30-0x39), letters 'A'..'Z' (0x41-0x5A).
@@ -164,6 +165,9 @@ inline constexpr DWORD WS_BORDER = 0x00800000u;
 inline constexpr DWORD WS_SYSMENU = 0x00080000u;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+
+// WM_SYSCOMMAND's command, in the top 12 bits of wParam: the close box.
+inline constexpr WPARAM SC_CLOSE = 0xF060;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;

@@ -155,8 +155,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       SDL_SetWindowTitle(record->sdl, record->title.c_str());
       return TRUE;
     }
+    case WM_SYSCOMMAND:
+      // The low four bits are the system's own.
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4) SendMessageA(window, WM_CLOSE, 0, 0);
+      if (wParam == VK_F4) PostCloseOnce(window);
       return 0;
     default:
       return 0;
