@@ -16,6 +16,7 @@ test_packages=(
   xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston libgtk-3-bin libglib2.0-bin
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
+  mingw-w64 wine wine64 unzip
 )
 
 # install_packages: the build packages and the test packages.

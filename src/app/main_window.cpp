@@ -16,7 +16,7 @@ bool Application::CreateMainWindow(const char* className, BYTE fullScreen, int x
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.hIcon = icon;
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = GetStockObject(BLACK_BRUSH);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszMenuName = nullptr;
   windowClass.lpszClassName = className;
   windowClass.hIconSm = icon;
@@ -25,8 +25,15 @@ bool Application::CreateMainWindow(const char* className, BYTE fullScreen, int x
 
   const DWORD style =
       fullScreen == 1 ? WS_POPUP | WS_BORDER | WS_SYSMENU : WS_SYSMENU | WS_MINIMIZEBOX;
-  mainWindow = CreateWindowExA(0, className, className, style, x, y, width, height, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  // The outer size whose client area is width x height, so that presenting
+  // gives every pixel of the back buffer a screen pixel of its own. A window
+  // that is neither pop-up nor child gets a title bar from the system, so
+  // its frame is measured with one.
+  RECT outer = {0, 0, width, height};
+  AdjustWindowRect(&outer, (style & WS_POPUP) != 0 ? style : style | WS_CAPTION, FALSE);
+  mainWindow = CreateWindowExA(0, className, className, style, x, y, outer.right - outer.left,
+                               outer.bottom - outer.top, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
   if (mainWindow == nullptr) {
     ShowError("Couldnt create window!.\n");
     return false;

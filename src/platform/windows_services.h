@@ -7,24 +7,26 @@
 //
 // What this layer offers (over SDL2 on X11 or Wayland, in platform/sdl/):
 //  [x] module handle, stock icon, cursor and black brush
-//  [x] window classes by name; windows: creation, show, paint of the class
-//      brush, destruction with WM_DESTROY
+//  [x] window classes by name; windows: the outer size for a client area,
+//      creation, show, paint of the class brush, destruction with
+//      WM_ACTIVATEAPP (when active) and WM_DESTROY
 //  [x] the thread's message queue: PeekMessageA, WaitMessage, TranslateMessage,
 //      DispatchMessageA, SendMessageA, PostQuitMessage, DefWindowProcA
-//      (WM_CLOSE, WM_SETTEXT, Alt+F4)
+//      (WM_SYSCOMMAND's close, WM_CLOSE, WM_SETTEXT, Alt+F4)
 //  [x] SetFocus, GetForegroundWindow, GetCursorPos, MessageBoxA,
 //      OutputDebugStringA, timeGetTime
 // Where it differs from the original desktop, and why:
-//  - A window's client area is the full size asked for (800 x 600 for the
-//    demo), so every particle keeps its own screen pixel; the original's frame
-//    ate into that size and the picture was scaled down.
+//  - A window's frame (title bar, borders) is the window manager's, or on
+//    Wayland the decoration's, and lies outside the window: the outer size
+//    CreateWindowExA takes is the client area's, and AdjustWindowRect adds
+//    nothing.
 //  - Activation follows the focus: the application is active while one of its
 //    windows is shown, not minimised and focused. WM_ACTIVATEAPP arrives as a
 //    queued message, since X hands out the focus only after the window is
 //    shown.
 //  - ShowWindow waits a bounded time for the window manager to map the window
 //    and asks again, instead of hanging on a manager that missed the request.
-//  - Ctrl+C and SIGTERM become WM_CLOSE for the main window; WaitMessage waits
+//  - Ctrl+C and SIGTERM close the main window as its close box does; WaitMessage waits
 //    in slices of 200 ms so that it sees them without anything to wake it.
 //  - When the X server goes away the program ends with a message on stderr
 //    and status 1 instead of hanging on the dead connection; so it does when
@@ -36,8 +38,8 @@
 //    cannot be made (no display, a display that cannot be opened, a screen
 //    of 256 colours) gets its reason on stderr after the error box.
 //  - At most 10,000 posted messages wait in the queue; input beyond them is
-//    dropped, while WM_CLOSE and WM_ACTIVATEAPP (sent, not posted, on the
-//    original) always get in.
+//    dropped, while close requests (WM_SYSCOMMAND with SC_CLOSE, WM_CLOSE)
+//    and WM_ACTIVATEAPP (sent, not posted, on the original) always get in.
 //  - ShowWindow makes the window the foreground one at once (a box shown
 //    before X hands out the focus is still owned by it); without a window
 //    manager a click on the window gives it the focus back.
@@ -83,8 +85,15 @@ HGDIOBJ GetStockObject(int object);
 // creation. Returns 0 on failure; the program does not examine it.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 
+// Main window: grows *rect, a client area, to the window rectangle of a
+// window with that style (and a menu bar when menu is TRUE); the style must
+// name the title bar (WS_CAPTION) for it to be counted. Nothing is added
+// here, since the frame lies outside the window. FALSE for a null rect.
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+
 // Main window: a hidden window of a registered class whose text is
-// windowName, at x, y, with a client area of width x height. Null when the
+// windowName, at x, y, with an outer size of width x height, frame
+// included (here the client area's, see above). Null when the
 // class is unknown or no window can be made; the reason goes to stderr after
 // the next error box (the one reporting the failure), or at exit.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -96,7 +105,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 
-// Destroys the window: the procedure receives WM_DESTROY before it returns.
+// Destroys the window: the procedure receives WM_ACTIVATEAPP with 0 when the
+// window was the active one, then WM_DESTROY, before it returns.
 BOOL DestroyWindow(HWND window);
 
 // Title step: calls the window procedure directly and returns its result.
@@ -121,9 +131,10 @@ HWND SetFocus(HWND window);
 // Window procedure: queues WM_QUIT carrying exitCode as its wParam.
 void PostQuitMessage(int exitCode);
 
-// Window procedure: the default handling. WM_CLOSE destroys the window (which
-// sends WM_DESTROY), WM_SETTEXT replaces the title, WM_SYSKEYDOWN with VK_F4
-// becomes WM_CLOSE; everything else gives 0.
+// Window procedure: the default handling. WM_SYSCOMMAND with SC_CLOSE (the
+// close box) sends WM_CLOSE, WM_CLOSE destroys the window (which sends
+// WM_DESTROY), WM_SETTEXT replaces the title, WM_SYSKEYDOWN with VK_F4 posts
+// the close box's WM_SYSCOMMAND; everything else gives 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Error boxes: the window ShowWindow last showed, until the window system

@@ -4,7 +4,8 @@
 //
 // What this layer offers:
 //  [x] the integer types, BOOL, HRESULT with FAILED/SUCCEEDED, the results used
-//  [x] handles (windows, module, icon, cursor, brush, menu) as opaque pointers
+//  [x] handles (windows, module, icon, cursor, brush, menu) as opaque pointers,
+//      and GDI objects (what GetStockObject gives) as untyped ones
 //  [x] POINT, RECT, MSG, WNDCLASSEXA and WNDPROC
 //  [x] the window messages, virtual keys, styles and flags the program names
 // Where it differs from the original desktop, and why:
@@ -44,9 +45,11 @@ struct IconRecord;
 using HICON = IconRecord*;
 struct CursorRecord;
 using HCURSOR = CursorRecord*;
-struct GdiObjectRecord;
-using HGDIOBJ = GdiObjectRecord*;
-using HBRUSH = HGDIOBJ;
+// A stock object comes as an untyped handle, which the caller converts to
+// the handle of its kind (a brush for the class background).
+using HGDIOBJ = void*;
+struct BrushRecord;
+using HBRUSH = BrushRecord*;
 struct MenuRecord;
 using HMENU = MenuRecord*;
 
@@ -116,6 +119,7 @@ inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 
 // Virtual-key codes. Digits are '0'..'9' (0x30-0x39), letters 'A'..'Z' (0x41-0x5A).
@@ -156,10 +160,14 @@ inline constexpr WPARAM VK_NUMLOCK = 0x90;
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr DWORD WS_POPUP = 0x80000000u;
+inline constexpr DWORD WS_CAPTION = 0x00C00000u;  // title bar and thin border
 inline constexpr DWORD WS_BORDER = 0x00800000u;
 inline constexpr DWORD WS_SYSMENU = 0x00080000u;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+
+// WM_SYSCOMMAND's command, in the top 12 bits of wParam: the close box.
+inline constexpr WPARAM SC_CLOSE = 0xF060;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;

@@ -161,9 +161,11 @@ TEST(RunLoop, ClosingTheWindowEndsTheLoopWithZeroAndReleasesTheInput) {
     return result;
   });
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.report, (Lines{Message(WM_ACTIVATEAPP, 1), Message(WM_CLOSE, 0),
-                                   Message(WM_DESTROY, 0), "Unacquire keyboard", "Release keyboard",
-                                   "Unacquire mouse", "Release mouse", "Release DirectInput"}));
+  // The active window is deactivated before it is destroyed.
+  EXPECT_EQ(outcome.report,
+            (Lines{Message(WM_ACTIVATEAPP, 1), Message(WM_CLOSE, 0), Message(WM_ACTIVATEAPP, 0),
+                   Message(WM_DESTROY, 0), "Unacquire keyboard", "Release keyboard",
+                   "Unacquire mouse", "Release mouse", "Release DirectInput"}));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ set -uo pipefail
 program=$1
 snapshot=$2
 source "$(dirname "$0")/../../tools/lib/x_session.sh"
+source "$(dirname "$0")/../support/window_frames.sh"
 title=$motefield_title
-frame_bytes=$((800 * 600 * 3))
 
 work=$(mktemp -d)
 cleanup() {
@@ -42,22 +42,6 @@ wait_exit() {
   return "$x_exit_status"
 }
 
-grab() { import -window "$window" -depth 8 "rgb:$work/$1.rgb" 2>/dev/null; }
-same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
-grab_equals() { grab now && same now "$1"; }
-grab_differs() { grab now && ! same now "$1"; }
-# Two grabs 0.2 s apart are the same (the first is kept as NAME) or differ.
-stands_still() { grab "$1" && sleep 0.2 && grab_equals "$1"; }
-moves() { grab "$1" && sleep 0.2 && grab_differs "$1"; }
-
-# reference NAME STEPS...: a frame of the snapshot tool, as raw RGB.
-reference() {
-  local name=$1
-  shift
-  "$snapshot" --clock even --out "$work/$name.ppm" "$@" || fail "snapshot $*"
-  tail -c "$frame_bytes" "$work/$name.ppm" >"$work/$name.rgb"
-}
-
 reference seeded frames:1
 
 # The window: its title once the field is seeded, and a client area of one
@@ -71,45 +55,9 @@ xdotool windowactivate --sync "$window" 2>/dev/null
 x_wait 10 "the seeded frame" grab_equals seeded || fail "the window does not show the seeded frame"
 echo "ok: window with its title shows the seeded frame"
 
-# 4 lets the field fall one row per frame, 9 stops it: the picture is the
-# seeded one moved down by as many rows as frames were made, and stays. 9
-# goes once the field has fallen: after no frame and after one the top row
-# drawn is the same, so the rows could not be told apart.
-xdotool key 4
-x_wait 10 "the field to fall" grab_differs seeded || fail "4 does not move the field"
-xdotool key 9
-x_wait 10 "the picture to stand still" stands_still fallen || fail "the picture still moves after 9"
-first=$(cmp "$work/fallen.rgb" <(head -c "$frame_bytes" /dev/zero) | awk '{print $5}' | tr -d ,)
-[ -n "$first" ] || fail "the picture is black after 4 and 9"
-rows=$(((first - 1) / 2400))
-[ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
-reference moved key:4 "frames:$rows"
-same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"
-echo "ok: 4 then 9 moved the field down $rows rows and stopped it"
-
-xdotool key Return
-x_wait 10 "the seeded frame" grab_equals seeded || fail "Enter did not bring back the seeded frame"
-echo "ok: Enter brings back the seeded frame"
-
-# Another window takes the focus: frames stop, and no processor time is
-# used; with the focus back they resume.
-xdotool key 1
-xmessage -geometry +860+660 other &
-x_track $!
-other=$(x_wait_window 15 --name '^xmessage$') || fail "no second window"
-xdotool windowactivate --sync "$window" 2>/dev/null
-x_wait 10 "the field to move" moves moving || fail "level 0 does not move the field"
-xdotool windowactivate --sync "$other" 2>/dev/null
-x_wait 10 "the picture to stand still" stands_still inactive1 || fail "frames go on without the focus"
-ticks=$(x_cpu_ticks "$program_pid")
-sleep 1
-grab inactive2
-used=$(($(x_cpu_ticks "$program_pid") - ticks))
-same inactive1 inactive2 || fail "frames go on without the focus"
-[ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
-xdotool windowactivate --sync "$window" 2>/dev/null
-x_wait 10 "a new frame" grab_differs inactive2 || fail "frames do not resume with the focus back"
-echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
+check_fall_and_stop 10
+check_enter 10
+check_focus 10 "$program_pid"
 
 # Closing the window ends the program with 0.
 wmctrl -i -c "$window"

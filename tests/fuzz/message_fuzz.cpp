@@ -56,6 +56,7 @@ bool KnownMessage(UINT message) {
     case WM_CHAR:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
+    case WM_SYSCOMMAND:
     case WM_MOUSEMOVE:
       return true;
     default:
@@ -119,7 +120,9 @@ std::vector<Burst> ReadScript(ByteReader& reader) {
         break;
       }
       case 5:
-        burst.push_back({WM_CLOSE, 0, 0});
+        // The close box's command, or the close it becomes.
+        burst.push_back(operation & 0x10 ? Message{WM_SYSCOMMAND, SC_CLOSE, 0}
+                                         : Message{WM_CLOSE, 0, 0});
         break;
       case 6: {
         const UINT message = static_cast<UINT>(reader.Word(4));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/package builds the Debian package: its name and control fields, its
 # files as the install rules put them under /usr, and no lintian errors.
-# Leaves the package in OUT_DIR for the installation test.
+# Leaves the package in OUT_DIR for the installation test, and the Windows
+# zip it makes too for the zip's test.
 # Usage: deb_build_test.sh OUT_DIR SOURCE_DIR VERSION
 set -uo pipefail
 out=$1
@@ -19,6 +20,10 @@ deb=$(tail -n 1 "$work/package.log")
 [ "$(basename "$deb")" = "motefield_${version}_amd64.deb" ] || fail "tools/package made '$deb'"
 [ -f "$deb" ] || fail "no file $deb"
 echo "ok: tools/package made $(basename "$deb")"
+zip=$(tail -n 2 "$work/package.log" | head -n 1)
+[ "$(basename "$zip")" = "motefield-${version}-windows-x86_64.zip" ] || fail "tools/package made '$zip'"
+rm -f "$out/motefield-windows.zip"
+cp "$zip" "$out/motefield-windows.zip" || fail "cannot keep the zip in $out"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = motefield ] || fail "Package: $(field Package)"

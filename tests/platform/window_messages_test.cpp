@@ -76,10 +76,56 @@ TEST_F(WindowMessages, CloseDestroysTheWindowAndSendsDestroy) {
   EXPECT_FALSE(DestroyWindow(window));
 }
 
-TEST_F(WindowMessages, AltF4BecomesClose) {
-  SendMessageA(window, WM_SYSKEYDOWN, VK_F4, 0);
+// As on the desktop, the active window leaves the screen, and the activation
+// with it, before it hears of its destruction.
+TEST_F(WindowMessages, ClosingTheActiveWindowDeactivatesItBeforeItsDestroy) {
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  Drain();
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  const std::vector<Received>& received = ReceivedMessages();
+  ASSERT_EQ(MessagesOf(received), (std::vector<UINT>{WM_CLOSE, WM_ACTIVATEAPP, WM_DESTROY}));
+  EXPECT_EQ(received[1].wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_TRUE(Drain().empty()) << "no second deactivation waits in the queue";
+}
+
+// The window manager's frame lies outside the window, so the outer size for a
+// client area is that client area, whatever the style.
+TEST_F(WindowMessages, AdjustWindowRectAddsNoFrame) {
+  for (const DWORD style : {WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_SYSMENU | WS_MINIMIZEBOX,
+                            WS_POPUP | WS_BORDER | WS_SYSMENU}) {
+    RECT rect = {10, 20, 810, 620};
+    EXPECT_TRUE(AdjustWindowRect(&rect, style, FALSE));
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right, 810);
+    EXPECT_EQ(rect.bottom, 620);
+  }
+  EXPECT_FALSE(AdjustWindowRect(nullptr, WS_CAPTION, FALSE));
+}
+
+// The close box's command, as the window system posts it, becomes WM_CLOSE
+// in the default handling; the system's other commands close nothing.
+TEST_F(WindowMessages, TheCloseBoxCommandBecomesClose) {
+  SendMessageA(window, WM_SYSCOMMAND, 0xF020, 0);  // minimise
+  SendMessageA(window, WM_SYSCOMMAND, 0xF100, 0);  // the window menu
+  EXPECT_EQ(MessagesOf(ReceivedMessages()), (std::vector<UINT>{WM_SYSCOMMAND, WM_SYSCOMMAND}));
+  ReceivedMessages().clear();
+  SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE | 2, 0);
   EXPECT_EQ(MessagesOf(ReceivedMessages()),
-            (std::vector<UINT>{WM_SYSKEYDOWN, WM_CLOSE, WM_DESTROY}));
+            (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowMessages, AltF4PostsTheCloseBoxCommand) {
+  SendMessageA(window, WM_SYSKEYDOWN, VK_F4, 0);
+  EXPECT_EQ(MessagesOf(ReceivedMessages()), (std::vector<UINT>{WM_SYSKEYDOWN}));
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.hwnd, window);
+  EXPECT_EQ(message.message, WM_SYSCOMMAND);
+  EXPECT_EQ(message.wParam, SC_CLOSE);
+  DispatchMessageA(&message);
+  EXPECT_EQ(MessagesOf(ReceivedMessages()),
+            (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
 }
 
 TEST_F(WindowMessages, OtherSystemKeysAndMessagesGiveZeroAndChangeNothing) {
@@ -194,7 +240,8 @@ TEST_F(WindowMessages, TerminationSignalBecomesOneCloseForTheMainWindow) {
   const std::vector<MSG> taken = Drain();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].hwnd, window);
-  EXPECT_EQ(taken[0].message, WM_CLOSE);
+  EXPECT_EQ(taken[0].message, WM_SYSCOMMAND);
+  EXPECT_EQ(taken[0].wParam, SC_CLOSE);
 }
 
 // A flood of input cannot grow the queue without end or keep a close waiting
@@ -213,7 +260,7 @@ TEST_F(WindowMessages, TheQueueHoldsTenThousandPostedMessagesAndACloseStillGetsI
     ASSERT_EQ(taken[i].lParam, i) << "the first ones are kept, in order";
   }
   EXPECT_EQ(taken[kLimit].message, static_cast<UINT>(WM_ACTIVATEAPP));
-  EXPECT_EQ(taken[kLimit + 1].message, static_cast<UINT>(WM_CLOSE));
+  EXPECT_EQ(taken[kLimit + 1].message, static_cast<UINT>(WM_SYSCOMMAND));
   SeamPostMessage(window, WM_KEYDOWN, '2', 0);
   const std::vector<MSG> after = Drain();
   ASSERT_EQ(after.size(), 1u) << "once taken, the queue has room again";

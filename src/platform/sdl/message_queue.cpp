@@ -33,10 +33,10 @@ bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
 
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Queue& queue = TheQueue();
-  // As on the original, a full queue takes no more posted messages; a
-  // close request and activation changes, sent there rather than posted,
-  // always get in (there are never many of them).
-  const bool sent = message == WM_CLOSE || message == WM_ACTIVATEAPP;
+  // As on the original, a full queue takes no more posted messages; close
+  // requests and activation changes always get in (there are never many of
+  // them).
+  const bool sent = message == WM_CLOSE || message == WM_SYSCOMMAND || message == WM_ACTIVATEAPP;
   if (!sent && queue.messages.size() >= MaxPostedMessages) return;
   queue.messages.push_back({window, message, wParam, lParam, timeGetTime(), queue.cursor});
 }
@@ -45,9 +45,10 @@ void PostCloseOnce(HWND window) {
   if (window == nullptr) return;
   const std::deque<MSG>& messages = TheQueue().messages;
   const bool waiting = std::any_of(messages.begin(), messages.end(), [&](const MSG& message) {
-    return message.hwnd == window && message.message == WM_CLOSE;
+    return message.hwnd == window && message.message == WM_SYSCOMMAND &&
+           (message.wParam & 0xFFF0) == SC_CLOSE;
   });
-  if (!waiting) PostToQueue(window, WM_CLOSE, 0, 0);
+  if (!waiting) PostToQueue(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DropMessagesFor(HWND window) {

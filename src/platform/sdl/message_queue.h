@@ -8,9 +8,11 @@
 // Event intake, activation and the test seam: queues a message, stamped with
 // the time and the cursor position last noted.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Event intake and the message pump: one close request per window at a
-// time, as the window manager, SDL's own quit event and a signal may all
-// report the same request. Nothing for a null window.
+// Event intake, the message pump and Alt+F4: one close request per window at
+// a time, as the window manager, SDL's own quit event and a signal may all
+// report the same request. The request is the close box's WM_SYSCOMMAND with
+// SC_CLOSE, which the default handling turns into WM_CLOSE. Nothing for a
+// null window.
 void PostCloseOnce(HWND window);
 // Window destruction: the window's waiting messages go with it.
 void DropMessagesFor(HWND window);

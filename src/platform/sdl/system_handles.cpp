@@ -17,7 +17,7 @@ namespace {
 ModuleRecord executable;
 IconRecord applicationIcon;
 CursorRecord arrowCursor;
-GdiObjectRecord blackBrush{0xFF000000u};
+BrushRecord blackBrush{0xFF000000u};
 
 bool Named(const char* name, const char* expected) {
   return name != nullptr && std::strcmp(name, expected) == 0;

@@ -1,5 +1,6 @@
-// Windows: an SDL window per handle, whose client area is the size asked for,
-// and the default handling of messages.
+// Windows: an SDL window per handle, whose client area is the size asked for
+// (the window manager's frame lies outside it), and the default handling of
+// messages.
 #include <SDL.h>
 
 #include "common/seam_state.h"
@@ -55,8 +56,9 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   if (width <= 0 || height <= 0) return Refuse("the size is not positive");
   DiscardWindowsAtExitWith(DiscardAllWindows);
   if (!HoldVideo(true)) return Refuse(VideoFailure().c_str());
-  // Each particle keeps its own screen pixel: the client area gets the whole
-  // size, and the frame goes around it. The pop-up style has no frame.
+  // The frame is the window manager's (or, on Wayland, the decoration's) and
+  // goes around the SDL window: the outer size is the client area's. The
+  // pop-up style has no frame.
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
@@ -78,6 +80,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   SetWindowsExist(true);
   return record;
 }
+
+BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) { return rect != nullptr ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
   WindowRecord* record = LiveWindow(window);
@@ -112,11 +116,17 @@ BOOL DestroyWindow(HWND window) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr || record->destroying) return FALSE;
   record->destroying = true;
-  SendMessageA(window, WM_DESTROY, 0, 0);
-  // The activation goes while the window is still known, so that no stale
-  // focus is left behind for a later window at the same address.
-  if (ActiveWindow() == window) MoveActivation(nullptr, true);
+  // The window leaves the screen, and the activation with it, before it hears
+  // of its destruction, as on the desktop: the active window is sent the
+  // deactivation first (the other windows get theirs queued). The activation
+  // goes while the window is still known, so that no stale focus is left
+  // behind for a later window at the same address.
+  if (ActiveWindow() == window) {
+    MoveActivation(nullptr, true);
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+  }
   if (ForegroundWindow() == window) BringForward(nullptr);
+  SendMessageA(window, WM_DESTROY, 0, 0);
   Unregister(record);
   DropMessagesFor(window);
   DropFrames(*record);
@@ -145,8 +155,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       SDL_SetWindowTitle(record->sdl, record->title.c_str());
       return TRUE;
     }
+    case WM_SYSCOMMAND:
+      // The low four bits are the system's own.
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4) SendMessageA(window, WM_CLOSE, 0, 0);
+      if (wParam == VK_F4) PostCloseOnce(window);
       return 0;
     default:
       return 0;

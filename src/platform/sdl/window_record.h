@@ -13,7 +13,7 @@ struct X11SharedFrames;
 struct WaylandPresenter;
 class IDirect3DSurface9;
 
-struct GdiObjectRecord {
+struct BrushRecord {
   uint32_t color;  // 0xAARRGGBB of a brush
 };
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, in a private X server with a window manager,
+# driven as a user would: the title, the client area's size, the first frame
+# against the snapshot tool's seeded frame, keys, focus and the close box.
+# Wine runs in a prefix of its own, made once here and stopped at the end.
+# Usage: wine_test.sh MOTEFIELD_EXE MOTEFIELD_SNAPSHOT
+set -uo pipefail
+
+program=$1
+snapshot=$2
+here=$(dirname "$0")
+source "$here/../../../tools/lib/x_session.sh"
+source "$here/../../support/window_frames.sh"
+title=$motefield_title
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# No downloads of .NET or HTML engines (the prefix needs neither, and they
+# would ask in a dialog).
+export WINEDLLOVERRIDES='mscoree,mshtml='
+cleanup() {
+  # Wine's own processes (the server, services, the desktop) end with it.
+  if [ -d "$WINEPREFIX" ]; then
+    timeout 20 wineserver -k 2>/dev/null
+    timeout 20 wineserver -w 2>/dev/null
+  fi
+  x_session_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
+  x_session_logs
+  exit 1
+}
+
+x_session_start --wm || fail "no X server with a window manager"
+
+# A fresh prefix takes several seconds, more on a busy machine.
+timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 ||
+  fail "wineboot -i failed: $(tail -n 20 "$work/wineboot.log")"
+echo "ok: Wine prefix made"
+
+reference seeded frames:1
+
+wine "$program" 2>"$work/stderr" &
+program_pid=$!
+x_track "$program_pid"
+window=$(x_wait_window 60 --name "^$title\$") || fail "no window titled '$title'"
+geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+[ "$geometry" = 800x600 ] || fail "client area is $geometry"
+xdotool windowactivate --sync "$window" 2>/dev/null
+
+x_wait 30 "the seeded frame" grab_equals seeded || fail "the window does not show the seeded frame"
+echo "ok: window with its title and an 800x600 client area shows the seeded frame"
+
+check_fall_and_stop 20
+
+# Keys without a binding change nothing, while frames go on being made.
+xdotool key 7 a Escape F1 KP_1
+sleep 0.5
+grab_equals fallen || fail "a key without a binding changed the picture"
+echo "ok: 7, a, Escape, F1 and keypad 1 change nothing"
+
+check_enter 20
+check_focus 20 "$program_pid"
+
+# The close box ends the program with 0.
+wmctrl -i -c "$window"
+x_wait_exit 30 "$program_pid" || fail "the program did not exit"
+[ "$x_exit_status" -eq 0 ] || fail "closing the window gave exit code $x_exit_status"
+echo "ok: closing the window exits with 0"
