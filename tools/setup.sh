@@ -11,11 +11,14 @@ packages=(
   xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
+  emscripten chromium nodejs npm
 )
 
 install_packages() {
   local missing=() p
   for p in "${packages[@]}"; do
+    # Node's own builds (NodeSource) bring npm with them and conflict with Debian's.
+    [ "$p" = npm ] && command -v npm >/dev/null && continue
     # A package whose triggers wait or run (while dpkg installs or removes
     # another package that calls them, man-db's for manual pages; dpkg marks
     # it half-configured while they run) is installed too.

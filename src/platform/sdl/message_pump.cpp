@@ -2,13 +2,13 @@
 // and the close signals have delivered, then reads the queue.
 #include <time.h>
 
+#include "common/message_queue.h"
+#include "common/window_registry.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
 #include "sdl/event_intake.h"
-#include "sdl/message_queue.h"
 #include "sdl/video_system.h"
 #include "sdl/window_record.h"
-#include "sdl/window_registry.h"
 
 namespace {
 
