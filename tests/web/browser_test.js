@@ -107,9 +107,18 @@ function framesPresented(frame) {
   return frame.evaluate(() => (window.Module && Module._FramesPresented ? Module._FramesPresented() : -1));
 }
 
+// Also waits for the canvas to show them.
 async function waitForFrames(frame, count, what) {
   const start = await framesPresented(frame);
   await waitFor(`${count} more frames ${what}`, async () => (await framesPresented(frame)) >= start + count);
+  await animationFrame(frame);
+}
+
+// Returns once the page has had an animation frame: the canvas then shows a
+// frame presented before the call.
+function animationFrame(frame) {
+  return bounded("an animation frame", frame.evaluate(
+    () => new Promise((painted) => requestAnimationFrame(() => painted()))));
 }
 
 async function waitForPicture(frame, expected, what) {
