@@ -126,12 +126,6 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* record = LiveWindow(window);
-  if (record == nullptr) return 0;
-  return record->windowClass->procedure(window, message, wParam, lParam);
-}
-
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr) return 0;

@@ -3,10 +3,8 @@
 // PeekMessageA first gives it its turn: frames still follow each other back
 // to back, with the page's events and paints in between.
 #include "common/message_queue.h"
-#include "common/window_registry.h"
 #include "platform/windows_services.h"
 #include "web/page.h"
-#include "web/window_record.h"
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (message == nullptr) return FALSE;
@@ -19,19 +17,4 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 BOOL WaitMessage() {
   while (!MessagesWaiting()) PageSleep();
   return TRUE;
-}
-
-BOOL TranslateMessage(const MSG* message) {
-  // Character messages are not made: nothing in the program reads them.
-  if (message == nullptr) return FALSE;
-  const UINT kind = message->message;
-  return kind == WM_KEYDOWN || kind == WM_KEYUP || kind == WM_SYSKEYDOWN || kind == WM_SYSKEYUP;
-}
-
-LRESULT DispatchMessageA(const MSG* message) {
-  if (message == nullptr) return 0;
-  WindowRecord* record = LiveWindow(message->hwnd);
-  if (record == nullptr) return 0;
-  return record->windowClass->procedure(message->hwnd, message->message, message->wParam,
-                                        message->lParam);
 }
