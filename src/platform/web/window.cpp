@@ -14,7 +14,7 @@ namespace {
 HWND focusWindow = nullptr;
 }  // namespace
 
-HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int, int,
+HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD, int, int,
                      int width, int height, HWND, HMENU, HINSTANCE, void*) {
   if (SeamShouldFail(FailurePoint::CreateWindowExA)) return nullptr;
   const WindowClass* windowClass = FindWindowClass(className);
@@ -22,7 +22,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     return nullptr;
   }
   if (!PageMakeCanvas(width, height)) return nullptr;
-  auto* record = new WindowRecord{windowClass, windowName ? windowName : "", style, {}};
+  auto* record = new WindowRecord{windowClass, windowName ? windowName : "", {}};
   RegisterWindow(record);
   PageSetTitle(record->title.c_str());
   TakePageEventsFor(record);

@@ -11,7 +11,6 @@
 struct WindowRecord {
   const WindowClass* windowClass;
   std::string title;
-  DWORD style;
   WindowActivity activity;
   bool destroying = false;
 };
