@@ -7,16 +7,14 @@
 // runs the same schedule. Each benchmark starts from a freshly seeded field
 // (random sequence from its start, every angle 0, every particle at home) and
 // presses the level's key; every 300 frames it presses Enter and the level's
-// key again, as a user would, so colours and angles carry on while the
-// positions start over. Each benchmark times 600 frames one by one and
-// reports the median frame.
+// key again (frame_schedule.h). Each benchmark times 600 frames one by one
+// and reports the median frame.
 //
 // The whole frame (Clear, RenderFrame, Present) runs through the platform's
 // device on SDL's offscreen driver and, when DISPLAY names an X server or
-// WAYLAND_DISPLAY a Wayland compositor, in a real window on it. Present alone also runs on a 30-bit X server when
-// MOTEFIELD_BENCH_30_BIT_DISPLAY names one (tools/bench starts it), where
-// every frame is converted to ten bits a channel; the conversion alone is
-// timed too.
+// WAYLAND_DISPLAY a Wayland compositor, in a real window on it. Present alone also runs on a 30-bit
+// X server when MOTEFIELD_BENCH_30_BIT_DISPLAY names one (tools/bench starts it), where every frame
+// is converted to ten bits a channel; the conversion alone is timed too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +29,7 @@
 
 #include "common/pixel_conversion.h"
 #include "device/graphics_context.h"
+#include "frame_schedule.h"
 #include "platform/direct3d9.h"
 #include "platform/windows_services.h"
 #include "program_device.h"
@@ -42,9 +41,6 @@
 
 namespace {
 
-constexpr int kFramesPerCycle = 300;
-constexpr int kFramesTimed = 2 * kFramesPerCycle;
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int kStill = -1;  // the level column of rows that have no level
 
 using Clock = std::chrono::steady_clock;
@@ -77,40 +73,6 @@ void Record(const std::string& work, int level, std::vector<double>& frameMillis
   }
   results.push_back({work, level, median});
 }
-
-// The field as the program has it right after start-up, then the level's key.
-void StartField(int level) {
-  randomSequence = RandomSequence{};
-  for (Particle& particle : particleField.particles) particle.angle = 0.0f;
-  particleField.SeedParticles();
-  particleField.SetLevel(level);
-}
-
-// Enter, then the level's key again, every kFramesPerCycle frames.
-void KeepSchedule(int frame, int level) {
-  if (frame % kFramesPerCycle != 0 || frame == 0) return;
-  particleField.ResetParticles();
-  particleField.SetLevel(level);
-}
-
-// A memory surface like the back buffer, connected to frameWriter.
-struct MemoryFrame {
-  GraphicsContext graphics;
-  SurfaceWriter writer;
-
-  MemoryFrame() {
-    CreateMemorySurface(kFieldWidth, kFieldHeight, D3DFMT_A8R8G8B8, 0, &graphics.backBuffer);
-    writer.graphics = &graphics;
-    frameWriter = &writer;
-  }
-  ~MemoryFrame() {
-    frameWriter = nullptr;
-    graphics.backBuffer->Release();
-  }
-  uint32_t* Pixels() { return graphics.backBuffer->Pixels(); }
-  // What the run loop's Clear leaves: the whole frame opaque black.
-  void Clear() { std::fill_n(Pixels(), kParticleCount, kOpaqueBlack); }
-};
 
 double Elapsed(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -373,7 +335,10 @@ BENCHMARK(WholeFrame)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ConvertTo30Bits)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertTo30Bits)
+    ->Iterations(kFramesTimed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentOnly)
     ->Apply(DriversAndFrames)
     ->Iterations(kFramesTimed)

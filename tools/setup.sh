@@ -17,6 +17,7 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
   mingw-w64 wine wine64 unzip
+  emscripten chromium nodejs npm
 )
 
 # install_packages: the build packages and the test packages.
@@ -31,6 +32,8 @@ install_build_packages() { install_missing "${build_packages[@]}"; }
 install_missing() {
   local missing=() p
   for p in "$@"; do
+    # Node's own builds (NodeSource) bring npm with them and conflict with Debian's.
+    [ "$p" = npm ] && command -v npm >/dev/null && continue
     # A package whose triggers wait or run (while dpkg installs or removes
     # another package that calls them, man-db's for manual pages; dpkg marks
     # it half-configured while they run) is installed too.

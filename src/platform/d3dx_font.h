@@ -10,6 +10,8 @@
 //    has Arial's metrics; a missing style is synthesised (bold, italic).
 //  - Width, mip levels, character set, precision, quality and pitch are taken
 //    and ignored: nothing is drawn, so they change nothing visible.
+//  - In a browser page (platform/web/) the browser's own fonts stand behind
+//    every face name, so any face is accepted.
 #pragma once
 
 #include "platform/direct3d9.h"

@@ -39,6 +39,12 @@
 //  - There is no reference rasteriser: D3DDEVTYPE_REF and D3DDEVTYPE_SW give
 //    D3DERR_NOTAVAILABLE, as on a machine without one; multisampling likewise.
 //  - Full screen is a full-screen window at the desktop's own mode.
+// In a browser page (platform/web/): Direct3DCreate9 fails where the canvas
+// gives no 2D context; Present marks the back buffer as the newest frame and
+// the page copies it into the canvas at its next animation frame (the
+// program gives the browser its turns only between frames, so the back
+// buffer then holds a whole frame); full screen is not offered (the page
+// stays as it is).
 #pragma once
 
 #include <cstddef>

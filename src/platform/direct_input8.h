@@ -15,6 +15,9 @@
 //  - A foreground device loses its acquisition whenever the focus leaves a
 //    window of the application (reads then fail until Acquire succeeds again).
 //  - The wheel moves 120 per notch in lZ, as on the original.
+// In a browser page (platform/web/) the state comes from the canvas's own
+// key and mouse events, so keys and buttons are seen only while the canvas
+// has the focus, and mouse movement only over it.
 #pragma once
 
 #include "platform/windows_types.h"

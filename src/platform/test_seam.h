@@ -15,6 +15,9 @@
 //  [x] a window's title
 // Where it differs from the original desktop: the original has no such seam;
 // it is this layer's own, for tests.
+// In a browser page (platform/web/) the failure points and the journal work
+// as on the desktop; the messages, mouse and title calls are not built there
+// (its tests drive a real browser instead).
 #pragma once
 
 #include <string>

@@ -66,6 +66,22 @@
 //  - TranslateMessage makes no WM_CHAR: nothing in the program reads it.
 //  - timeGetTime is the system's monotonic clock in milliseconds, cut to 32
 //    bits so that it wraps like the original's.
+// In a browser page (platform/web/, built with emscripten):
+//  - The one window is the page's canvas (a second window is refused), its
+//    text the document's title; there is no close box (closing the tab ends
+//    the program).
+//  - Activation: the window is active while shown and the document has the
+//    focus and is visible; keys arrive (by KeyboardEvent.code, through the
+//    same translation) only while the canvas has the focus. The page's
+//    default action is suppressed for the demo's keys alone.
+//  - The program runs on the page's thread: PeekMessageA gives the browser
+//    its turn (input, focus, painting) each time, and WaitMessage and
+//    MessageBoxA suspend the program (asyncify) until a message comes or
+//    the dialog is closed, using no processor time meanwhile.
+//  - Error boxes are modal dialogs in the page; debugger output goes to the
+//    browser's console; GetCursorPos gives where the last mouse event over
+//    the canvas was (the page learns nothing of the pointer elsewhere).
+//  - timeGetTime is performance.now(), about half a microsecond a read.
 #pragma once
 
 #include "platform/windows_types.h"

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
+#include "common/direct3d_device.h"
 #include "common/seam_state.h"
-#include "sdl/direct3d_device.h"
 
 struct ID3DXFont::State {
   TTF_Font* font;

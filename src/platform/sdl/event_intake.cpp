@@ -4,14 +4,15 @@
 
 #include <SDL.h>
 
+#include "common/activation.h"
 #include "common/event_translation.h"
-#include "sdl/activation.h"
-#include "sdl/input_state.h"
-#include "sdl/message_queue.h"
+#include "common/input_state.h"
+#include "common/message_queue.h"
+#include "common/window_registry.h"
 #include "sdl/wayland_connection.h"
+#include "sdl/window_ids.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "sdl/window_registry.h"
 #include "sdl/x11_events.h"
 
 namespace {

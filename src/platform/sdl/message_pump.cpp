@@ -2,13 +2,12 @@
 // and the close signals have delivered, then reads the queue.
 #include <time.h>
 
+#include "common/message_queue.h"
+#include "common/window_registry.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
 #include "sdl/event_intake.h"
-#include "sdl/message_queue.h"
 #include "sdl/video_system.h"
-#include "sdl/window_record.h"
-#include "sdl/window_registry.h"
 
 namespace {
 
@@ -42,19 +41,4 @@ BOOL WaitMessage() {
       nanosleep(&slice, nullptr);
     }
   }
-}
-
-BOOL TranslateMessage(const MSG* message) {
-  // Character messages are not made: nothing in the program reads them.
-  if (message == nullptr) return FALSE;
-  const UINT kind = message->message;
-  return kind == WM_KEYDOWN || kind == WM_KEYUP || kind == WM_SYSKEYDOWN || kind == WM_SYSKEYUP;
-}
-
-LRESULT DispatchMessageA(const MSG* message) {
-  if (message == nullptr) return 0;
-  WindowRecord* record = LiveWindow(message->hwnd);
-  if (record == nullptr) return 0;
-  return record->windowClass->procedure(message->hwnd, message->message, message->wParam,
-                                        message->lParam);
 }

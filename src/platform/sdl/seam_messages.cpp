@@ -2,12 +2,12 @@
 // mouse state.
 #include <cstring>
 
+#include "common/activation.h"
+#include "common/input_state.h"
+#include "common/message_queue.h"
 #include "common/seam_state.h"
-#include "sdl/activation.h"
-#include "sdl/input_state.h"
-#include "sdl/message_queue.h"
+#include "common/window_registry.h"
 #include "sdl/window_record.h"
-#include "sdl/window_registry.h"
 
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATEAPP) {

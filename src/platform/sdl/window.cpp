@@ -3,18 +3,18 @@
 // messages.
 #include <SDL.h>
 
+#include "common/activation.h"
+#include "common/message_queue.h"
 #include "common/seam_state.h"
+#include "common/window_class.h"
+#include "common/window_registry.h"
 #include "platform/windows_services.h"
-#include "sdl/activation.h"
 #include "sdl/close_signals.h"
 #include "sdl/failure_reason.h"
-#include "sdl/message_queue.h"
 #include "sdl/video_system.h"
-#include "sdl/window_class.h"
 #include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "sdl/window_registry.h"
 
 namespace {
 
@@ -134,12 +134,6 @@ BOOL DestroyWindow(HWND window) {
   delete record;
   LetGoVideo(true);
   return TRUE;
-}
-
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* record = LiveWindow(window);
-  if (record == nullptr) return 0;
-  return record->windowClass->procedure(window, message, wParam, lParam);
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

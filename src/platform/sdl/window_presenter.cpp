@@ -15,8 +15,9 @@
 
 #include "common/frame_copy.h"
 #include "common/memory_surface.h"
+#include "common/window_registry.h"
 #include "sdl/wayland_presenter.h"
-#include "sdl/window_registry.h"
+#include "sdl/window_ids.h"
 #include "sdl/x11_frame.h"
 #include "sdl/x11_shared_frames.h"
 

@@ -1,17 +1,16 @@
 // Showing pixels in a window's client area through the window surface.
+// PresentSurface, SetFullScreen and ClientSize, which the device calls, are
+// declared with the device's other needs; here they go through SDL: the
+// surface's pixels may move into the window surface on Present and stay
+// there (values unchanged) until TakeFrameOutOfSurface.
 #pragma once
 
 #include <string>
 
+#include "common/device_presenter.h"
 #include "platform/direct3d9.h"
 #include "sdl/window_record.h"
 
-// The device's Present, for a live window: the whole surface into the whole client area, scaled
-// by nearest pixel when the sizes differ. A hidden or minimised window shows
-// nothing and succeeds. Where the window surface can hold the pixels as they
-// are, the surface's pixels move into it and stay there (values unchanged)
-// until TakeFrameOutOfSurface.
-HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface);
 // Window painting and destruction, the device's end and size changes, before
 // the window surface is painted or goes: a back buffer living in it moves back
 // into its own memory, its pixels unchanged.
@@ -37,9 +36,3 @@ void RepaintClientArea(WindowRecord& window);
 // opaque black before the first, is committed whether or not the window is
 // active yet.
 void ShowPictureOnShow(WindowRecord& window);
-// The device's creation and end: full-screen on the current display mode, or
-// back to a window.
-void SetFullScreen(WindowRecord& window, bool fullScreen);
-// Device creation: the client area's size in pixels, the back buffer's size
-// when the program asks for 0.
-void ClientSize(WindowRecord& window, int* width, int* height);

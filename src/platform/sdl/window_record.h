@@ -1,10 +1,10 @@
-// The platform layer's records behind window handles and brushes, and the
-// window classes they are made from.
+// The platform layer's record behind a window handle.
 #pragma once
 
 #include <string>
 
 #include "common/event_translation.h"
+#include "common/window_class.h"
 #include "platform/windows_types.h"
 
 struct SDL_Window;
@@ -12,16 +12,6 @@ struct X11Frame;
 struct X11SharedFrames;
 struct WaylandPresenter;
 class IDirect3DSurface9;
-
-struct BrushRecord {
-  uint32_t color;  // 0xAARRGGBB of a brush
-};
-
-struct WindowClass {
-  std::string name;
-  WNDPROC procedure;
-  HBRUSH background;
-};
 
 struct WindowRecord {
   const WindowClass* windowClass;

@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "common/window_registry.h"
 #include "sdl/window_record.h"
-#include "sdl/window_registry.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The keyboard and mouse state the events leave behind.
-#include "sdl/input_state.h"
+#include "common/input_state.h"
 
 #include <cstring>
 

@@ -4,14 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "common/activation.h"
+#include "common/direct_input.h"
+#include "common/input_state.h"
+#include "common/pending_events.h"
 #include "common/seam_state.h"
+#include "common/window_registry.h"
 #include "platform/direct_input8.h"
-#include "sdl/activation.h"
-#include "sdl/direct_input.h"
-#include "sdl/event_intake.h"
-#include "sdl/input_state.h"
-#include "sdl/video_system.h"
-#include "sdl/window_registry.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data) {
   const KindPoints& points = PointsOf(state_->kind);
   if (SeamShouldFail(points.getDeviceState)) return DIERR_INPUTLOST;
   // What happened since the last message call, a lost focus included.
-  if (VideoRunning()) TakeInEvents();
+  TakeInPendingEvents();
   if (!state_->Acquired()) return DIERR_NOTACQUIRED;
   if (size != points.stateSize) return DIERR_INVALIDPARAM;
   InputState& input = SharedInput();

@@ -1,5 +1,5 @@
 // The queue's messages and the pending WM_QUIT.
-#include "sdl/message_queue.h"
+#include "common/message_queue.h"
 
 #include <algorithm>
 #include <deque>
@@ -59,6 +59,8 @@ void DropMessagesFor(HWND window) {
 }
 
 void NoteCursor(POINT screenPosition) { TheQueue().cursor = screenPosition; }
+
+POINT NotedCursor() { return TheQueue().cursor; }
 
 bool TakeQueuedMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool remove) {
   Queue& queue = TheQueue();

@@ -1,12 +1,11 @@
-// The Direct3D object. It holds the video system for as long as it or a
-// device made from it lives.
-#include "sdl/direct3d.h"
+// The Direct3D object. It holds what shows frames (the backend's video
+// system) for as long as it or a device made from it lives.
+#include "common/direct3d.h"
 
-#include <cstdio>
 #include <new>
 
+#include "common/device_presenter.h"
 #include "common/seam_state.h"
-#include "sdl/video_system.h"
 
 struct IDirect3D9::State {
   ULONG references = 1;
@@ -33,18 +32,15 @@ struct IDirect3D9::State {
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
   if (SeamShouldFail(FailurePoint::Direct3DCreate9)) return nullptr;
-  if (!HoldVideo(false)) {
-    std::fprintf(stderr, "Cannot start the video system: %s\n", VideoFailure().c_str());
-    return nullptr;
-  }
+  if (!HoldFrameOutput()) return nullptr;
   IDirect3D9* created = IDirect3D9::State::Make();
-  if (created == nullptr) LetGoVideo(false);
+  if (created == nullptr) LetGoFrameOutput();
   return created;
 }
 
 IDirect3D9::~IDirect3D9() {
   delete state_;
-  LetGoVideo(false);
+  LetGoFrameOutput();
 }
 
 ULONG IDirect3D9::AddRef() { return ++state_->references; }

@@ -3,7 +3,6 @@
 // calls nothing else, so that every other file may ask it.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/windows_types.h"
@@ -20,8 +19,6 @@ void ForgetAllWindows();
 // Every call taking a handle: null for a null handle and for one that is not
 // a live window.
 WindowRecord* LiveWindow(HWND window);
-// Event intake and the presenter: the live window SDL knows by `id`, or null.
-WindowRecord* WindowOfSdlId(uint32_t id);
 // Activation and exit: the live windows, oldest first.
 const std::vector<WindowRecord*>& LiveWindows();
 // Close requests from outside (signals, SDL's quit event): the oldest live

@@ -1,9 +1,7 @@
 // The live windows, in the order they were made.
-#include "sdl/window_registry.h"
+#include "common/window_registry.h"
 
 #include <algorithm>
-
-#include "sdl/window_record.h"
 
 namespace {
 
@@ -29,13 +27,6 @@ WindowRecord* LiveWindow(HWND window) {
   if (window == nullptr) return nullptr;
   for (WindowRecord* record : Registry()) {
     if (record == window) return record;
-  }
-  return nullptr;
-}
-
-WindowRecord* WindowOfSdlId(uint32_t id) {
-  for (WindowRecord* record : Registry()) {
-    if (record->sdlId == id) return record;
   }
   return nullptr;
 }

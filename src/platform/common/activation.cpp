@@ -1,9 +1,9 @@
 // The application's activation follows the focus of its windows.
-#include "sdl/activation.h"
+#include "common/activation.h"
 
-#include "sdl/input_state.h"
-#include "sdl/message_queue.h"
-#include "sdl/window_registry.h"
+#include "common/input_state.h"
+#include "common/message_queue.h"
+#include "common/window_registry.h"
 
 namespace {
 HWND activeWindow = nullptr;

@@ -19,6 +19,9 @@ void DropMessagesFor(HWND window);
 // Event intake and the test seam: the cursor position (screen coordinates)
 // that messages queued from now on carry.
 void NoteCursor(POINT screenPosition);
+// GetCursorPos, where the window system tells the position only with its
+// events: the position last noted.
+POINT NotedCursor();
 // PeekMessageA: the first waiting message for `window` (null: any) in the
 // filter range (0, 0: all) into `message`, taken off the queue with `remove`;
 // WM_QUIT only when nothing else matches. False when none matches.

@@ -1,7 +1,7 @@
 // The device: one window, one back buffer in memory, an optional 16-bit
 // depth buffer. It holds the Direct3D object that made it and its back
 // buffer; releasing the last of them frees all three.
-#include "sdl/direct3d_device.h"
+#include "common/direct3d_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "common/device_parameters.h"
+#include "common/device_presenter.h"
+#include "common/direct3d.h"
 #include "common/memory_surface.h"
 #include "common/seam_state.h"
-#include "sdl/direct3d.h"
-#include "sdl/window_presenter.h"
-#include "sdl/window_record.h"
-#include "sdl/window_registry.h"
+#include "common/window_registry.h"
 
 struct IDirect3DDevice9::State {
   IDirect3D9* direct3D;
@@ -89,9 +88,8 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
 
 IDirect3DDevice9::~IDirect3DDevice9() {
   if (WindowRecord* window = LiveWindow(state_->window)) {
-    // The back buffer may be held longer than the device: it leaves the
-    // window surface that only presenting put it in.
-    if (window->frameInSurface == state_->backBuffer) TakeFrameOutOfSurface(*window);
+    // The back buffer may be held longer than the device.
+    BackBufferEnds(*window, *state_->backBuffer);
     if (state_->fullScreen) SetFullScreen(*window, false);
   }
   ReleaseHeldSurface(*state_->backBuffer);

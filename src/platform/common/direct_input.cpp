@@ -1,6 +1,6 @@
 // The input object and its identifiers. The identifiers and data formats
 // carry the published values.
-#include "sdl/direct_input.h"
+#include "common/direct_input.h"
 
 #include <cstring>
 #include <new>

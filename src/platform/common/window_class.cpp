@@ -1,12 +1,11 @@
 // The registered window classes, as RegisterClassExA leaves them.
-#include "sdl/window_class.h"
+#include "common/window_class.h"
 
 #include <strings.h>
 
 #include <vector>
 
 #include "platform/windows_services.h"
-#include "sdl/window_record.h"
 
 namespace {
 

@@ -1,13 +1,9 @@
 // The stock handles: the module, the standard icon and cursor, the black
 // brush. Each is one record that lives as long as the process.
-#include <SDL.h>
-
 #include <cstring>
 
-#include "common/seam_state.h"
+#include "common/window_class.h"
 #include "platform/windows_services.h"
-#include "sdl/video_system.h"
-#include "sdl/window_record.h"
 
 struct ModuleRecord {};
 struct IconRecord {};
@@ -37,15 +33,3 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* cursorName) {
 }
 
 HGDIOBJ GetStockObject(int object) { return object == BLACK_BRUSH ? &blackBrush : nullptr; }
-
-BOOL GetCursorPos(POINT* point) {
-  if (point == nullptr) return FALSE;
-  if (SeamPlacedCursor(point)) return TRUE;
-  *point = {0, 0};
-  if (!VideoRunning()) return FALSE;
-  int x = 0;
-  int y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  *point = {x, y};
-  return TRUE;
-}

@@ -2,7 +2,19 @@
 // kept for the life of the process.
 #pragma once
 
-struct WindowClass;
+#include <string>
+
+#include "platform/windows_types.h"
+
+struct BrushRecord {
+  uint32_t color;  // 0xAARRGGBB of a brush
+};
+
+struct WindowClass {
+  std::string name;
+  WNDPROC procedure;
+  HBRUSH background;
+};
 
 // Window creation: the class registered under `name`, or null.
 const WindowClass* FindWindowClass(const char* name);
