@@ -10,6 +10,7 @@ packages=(
   libx11-xcb-dev libxcb-shm0-dev
   libpng-dev
   xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston
+  zenity
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
 )

@@ -200,6 +200,12 @@ bool MakeImages(X11SharedFrames& frames, int width, int height) {
     made = frames.images[i] != nullptr;
   }
   if (!made) DropImages(frames);
+  // A connection that carries no descriptors after all (a relay between
+  // the program and the server): segments from now on.
+  if (!made && frames.passMemory && width > 0 && height > 0) {
+    frames.passMemory = false;
+    return MakeImages(frames, width, height);
+  }
   return made;
 }
 
