@@ -99,8 +99,8 @@ TEST(PixelConversion, NonSquareFrameToAnotherSizeEveryPixel) {
     for (int x = 0; x < TargetWidth; ++x) {
       // 1024 / 800 and 768 / 600 are both 1.28: source pixel (x * 25 / 32, y * 25 / 32).
       const uint32_t from = source[(y * 25 / 32) * SourceWidth + x * 25 / 32];
-      const uint32_t expected = (widened(from, 16) << 20) | (widened(from, 8) << 10) |
-                                widened(from, 0);
+      const uint32_t expected =
+          (widened(from, 16) << 20) | (widened(from, 8) << 10) | widened(from, 0);
       if (target[y * TargetWidth + x] != expected && wrong++ == 0) {
         first = std::to_string(x) + "," + std::to_string(y);
       }

@@ -510,8 +510,7 @@ TEST_F(UnmanagedRealWindow, HeightOnlySizeChangeThroughTheSharedImages) {
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   };
   ASSERT_NO_FATAL_FAILURE(present());
-  ASSERT_EQ(RunProgram({"xdotool", "windowsize", id, std::to_string(Width),
-                        std::to_string(Height)},
+  ASSERT_EQ(RunProgram({"xdotool", "windowsize", id, std::to_string(Width), std::to_string(Height)},
                        5000),
             0)
       << "xdotool windowsize";

@@ -28,7 +28,7 @@ struct X11SharedFrames {
   int depth;
   // The server maps memory handed to it over the connection (a memfd): it
   // can only ever show the program's own pages.
-  bool passMemory;
+  bool passMemory = false;
   GC gc = nullptr;
   int width = 0;
   int height = 0;
@@ -100,8 +100,8 @@ bool AttachedIsOurs(X11SharedFrames& frames, XImage& image) {
   std::random_device random;
   uint32_t* row = PixelsOf(image);
   for (unsigned x = 0; x < width; ++x) row[x] = random();
-  const Pixmap probe = XCreatePixmap(frames.display, frames.window, width, 1,
-                                     static_cast<unsigned>(frames.depth));
+  const Pixmap probe =
+      XCreatePixmap(frames.display, frames.window, width, 1, static_cast<unsigned>(frames.depth));
   XShmPutImage(frames.display, probe, frames.gc, &image, 0, 0, 0, 0, width, 1, False);
   XImage* seen = XGetImage(frames.display, probe, 0, 0, width, 1, AllPlanes, ZPixmap);
   XFreePixmap(frames.display, probe);
@@ -239,8 +239,9 @@ X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, bool* offered) {
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     return nullptr;
   }
-  auto* frames = new X11SharedFrames{
-      window, display, info.info.x11.window, visual, attributes.depth, ServerTakesMemory(display)};
+  auto* frames =
+      new X11SharedFrames{window, display, info.info.x11.window, visual, attributes.depth};
+  frames->passMemory = ServerTakesMemory(display);
   frames->gc = XCreateGC(display, frames->window, 0, nullptr);
   int width = 0;
   int height = 0;
