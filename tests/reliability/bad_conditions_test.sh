@@ -527,19 +527,25 @@ case "$case_name" in
     close_demo "$window"
     ;;
 
-  foreign_segments | foreign_segments_unpassed | foreign_segments_tcp | attach_refused)
+  foreign_segments | foreign_segments_unpassed | foreign_small_segment | foreign_segments_tcp | \
+    attach_refused)
     # The server in an IPC namespace of its own, holding segments under the
     # ids the program's own namespace hands out (0 and 1), and the program
     # in another: the window shows the program's frames, never those
     # segments, whether it passes its memory itself (a local connection),
     # or has to name a segment (through a relay that passes no descriptors:
     # the server attaches the foreign one, or none at all; over TCP: the
-    # server refuses).
+    # server refuses). A foreign segment smaller than a frame makes the
+    # server refuse the probe's put instead.
     x_session_wrapper=(unshare -i)
     start_display wm 24 -listen tcp
-    [ "$case_name" = attach_refused ] || foreign_segments 2 1920000
     case "$case_name" in
-      foreign_segments_unpassed | attach_refused) start_relay 0 ;;
+      attach_refused) ;;
+      foreign_small_segment) foreign_segments 1 4096 && foreign_segments 1 1920000 ;;
+      *) foreign_segments 2 1920000 ;;
+    esac
+    case "$case_name" in
+      foreign_segments_unpassed | foreign_small_segment | attach_refused) start_relay 0 ;;
       foreign_segments_tcp) program_over_tcp ;;
     esac
     program_wrapper=("$(command -v unshare)" -i)
