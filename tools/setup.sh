@@ -7,6 +7,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
+  libx11-xcb-dev libxcb-shm0-dev
   libpng-dev
 )
 
@@ -18,6 +19,7 @@ test_packages=(
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
   mingw-w64 wine wine64 unzip
   emscripten chromium nodejs npm
+  zenity
 )
 
 # install_packages: the build packages and the test packages.

@@ -22,9 +22,15 @@
 //    shared-memory images of the window: presenting puts it and moves the
 //    back buffer to the other image, and the X server copies the frame out
 //    while the next one is composed; the back buffer's values follow it only
-//    if something reads them before the next Clear overwrites them. Otherwise
-//    the back buffer is copied once into SDL's window surface, scaled by
-//    nearest pixel when the client area differs from it.
+//    if something reads them before the next Clear overwrites them. The
+//    images' memory is handed to the server as a memfd where it takes one,
+//    else is a System V segment the server is seen to draw from (a server in
+//    another IPC namespace would attach another process's segment by the
+//    same id). Otherwise, and where the server's shared memory cannot be
+//    shown to be ours, the frame is put through the X connection, scaled by
+//    nearest pixel when the client area differs from it; SDL's window
+//    surface (whose segment any user may read) serves only a server without
+//    shared memory or a screen of 15 or 16 bits.
 //  - A screen whose pixels SDL's window surface does not offer, 30-bit colour
 //    (ten bits a channel) for one, gets each frame converted into an X image
 //    of its own layout; a screen no frame can be shown on (256 colours) makes

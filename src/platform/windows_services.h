@@ -31,8 +31,10 @@
 //  - When the X server goes away the program ends with a message on stderr
 //    and status 1 instead of hanging on the dead connection; so it does when
 //    another client destroys its window ("The window was destroyed by another
-//    program."). A write to a closed stderr fails instead of ending the
-//    program with SIGPIPE.
+//    program."), the server refuses any other request of the program (one
+//    line naming the error), or the server goes while SDL starts on it. A
+//    write to a closed stderr fails instead of ending the program with
+//    SIGPIPE.
 //  - An empty SDL_VIDEODRIVER counts as unset, and no driver without a screen
 //    is chosen unless named: the program never runs unseen. A window that
 //    cannot be made (no display, a display that cannot be opened, a screen
@@ -61,6 +63,10 @@
 //    headless SDL driver) caption and text go to stderr. SDL shows them from
 //    a child process: Ctrl+C or SIGTERM while one is up takes it down and
 //    then counts as without a box, and the box never outlives the program.
+//    The box is tried once: SDL 2.26 would go on to zenity, which counts a
+//    zenity that reaches no display as a box shown and would put up a second
+//    box after a signal took the first down; where the one try fails, the
+//    text goes to stderr.
 //  - OutputDebugStringA goes to SDL's log at debug priority
 //    (SDL_LOGGING=app=debug shows it).
 //  - TranslateMessage makes no WM_CHAR: nothing in the program reads it.

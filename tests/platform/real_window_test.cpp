@@ -1,10 +1,13 @@
 // One window on a real X server: its title, keys typed with xdotool, focus
 // changes, a presented frame read back from the server, and a message box
-// that appears and is dismissed.
+// that appears and is dismissed; presenting while another client holds the
+// server, and size changes. No shared-memory segment of the test's is left
+// after any of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "deadline.h"
@@ -125,26 +129,65 @@ std::string WindowIdOf(const std::string& title) {
   return "";
 }
 
+// The System V shared-memory segments this process made that still exist
+// (ipcs -m -p: shmid, owner, creator's pid, last pid).
+std::vector<std::string> OwnSegments() {
+  std::string listing;
+  if (RunProgram({"ipcs", "-m", "-p"}, 5000, &listing) != 0) return {"(ipcs failed)"};
+  std::vector<std::string> own;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string id, owner, creator;
+    if (fields >> id >> owner >> creator && creator == std::to_string(getpid())) {
+      own.push_back(id);
+    }
+  }
+  return own;
+}
+
+// Waits up to ten seconds, taking messages, for the window to have the
+// given size as the X server sees it.
+::testing::AssertionResult AwaitWindowSize(const std::string& id, int width, int height) {
+  const std::string wanted =
+      "WIDTH=" + std::to_string(width) + "\nHEIGHT=" + std::to_string(height) + "\n";
+  std::string geometry;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    geometry.clear();
+    RunProgram({"xdotool", "getwindowgeometry", "--shell", id}, 5000, &geometry);
+    if (geometry.find(wanted) != std::string::npos) {
+      TakeMessagesFor(std::chrono::milliseconds(300));
+      return ::testing::AssertionSuccess();
+    }
+    TakeMessagesFor(std::chrono::milliseconds(100));
+  }
+  return ::testing::AssertionFailure() << "the window did not get " << width << "x" << height
+                                       << " within 10 s; xdotool said: " << geometry;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("SDL_VIDEODRIVER");
     SeamClear();
     SeamCaptureMessageBoxes(false);
-    if (!display.Start()) FAIL() << display.failure;
+    if (!display.Start(withWindowManager)) FAIL() << display.failure;
   }
   void TearDown() override {
     if (backBuffer) backBuffer->Release();
     if (device) device->Release();
     if (direct3D) direct3D->Release();
     if (window) DestroyWindow(window);
+    EXPECT_EQ(OwnSegments(), std::vector<std::string>{}) << "shared-memory segments left";
   }
 
-  // A window of the test's size, class and title `name`, shown, painted
-  // and active.
-  void ShowNewWindow(const char* name) {
+  // A window of the test's size (or `height` rows), class and title
+  // `name`, shown, painted and active.
+  void ShowNewWindow(const char* name, int height = Height) {
     RegisterWindowClass(name, Procedure);
-    window = CreateWindowExA(0, name, name, WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width, Height,
+    window = CreateWindowExA(0, name, name, WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, Width, height,
                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     {
@@ -168,6 +211,7 @@ class RealWindow : public ::testing::Test {
     ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
   }
 
+  bool withWindowManager = true;
   XDisplay display;
   HWND window = nullptr;
   IDirect3D9* direct3D = nullptr;
@@ -389,6 +433,92 @@ TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
   DestroyWindow(window);
   window = nullptr;
   EXPECT_EQ(unchanged(), Width * Height) << "the window went";
+}
+
+// A present does not return while the server has not yet copied out the
+// frame before it (another client holds the server): the back buffer then
+// moves into the image the server was still to read.
+TEST_F(RealWindow, SecondPresentWaitsWhileTheServerHasNotCopiedTheFirst) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_HELD"));
+  const std::string id = WindowIdOf("REAL_HELD");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  ASSERT_NO_FATAL_FAILURE(MakeDevice());
+  const auto write = [&](uint32_t seed) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int i = 0; i < Width * Height; ++i) {
+      static_cast<uint32_t*>(locked.pBits)[i] =
+          0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) >> 8);
+    }
+    backBuffer->UnlockRect();
+  };
+  write(0);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+  ServerGrab grab;
+  ASSERT_TRUE(grab.Begin()) << "a second connection to the display";
+  std::atomic<bool> letGo{false};
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    letGo.store(true);
+    grab.End();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<Deadline> presenting(std::in_place, 15000,
+                                     "the second present to return once the server is let go");
+  write(0x5A5A5A00u);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const bool afterLetGo = letGo.load();
+  presenting.reset();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  holder.join();
+  EXPECT_TRUE(afterLetGo) << "the present returned after " << took.count()
+                          << " ms, while the server was still held";
+  std::vector<uint32_t> expected(backBuffer->Pixels(), backBuffer->Pixels() + Width * Height);
+  EXPECT_TRUE(WindowShows(id, expected.data())) << "the second frame";
+}
+
+// Without a window manager, whose size hints would keep the window's size,
+// another client can resize the window as it likes.
+class UnmanagedRealWindow : public RealWindow {
+ protected:
+  UnmanagedRealWindow() { withWindowManager = false; }
+};
+
+// The window first shorter than the back buffer (frames are scaled), then,
+// made the back buffer's size by another client, shown through shared
+// images made anew for the new height only.
+TEST_F(UnmanagedRealWindow, HeightOnlySizeChangeThroughTheSharedImages) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_HEIGHT", 200));
+  const std::string id = WindowIdOf("REAL_HEIGHT");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  ASSERT_TRUE(AwaitWindowSize(id, Width, 200));
+  ASSERT_NO_FATAL_FAILURE(MakeDevice());
+  std::vector<uint32_t> frame;
+  for (int i = 0; i < Width * Height; ++i) {
+    frame.push_back(0xFF000000u | ((static_cast<uint32_t>(i) * 40503u) & 0xFFFFFFu));
+  }
+  const auto present = [&] {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < Height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
+                  Width * 4);
+    }
+    backBuffer->UnlockRect();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  };
+  ASSERT_NO_FATAL_FAILURE(present());
+  ASSERT_EQ(RunProgram({"xdotool", "windowsize", id, std::to_string(Width), std::to_string(Height)},
+                       5000),
+            0)
+      << "xdotool windowsize";
+  ASSERT_TRUE(AwaitWindowSize(id, Width, Height));
+  for (int round = 0; round < 3; ++round) ASSERT_NO_FATAL_FAILURE(present());
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), backBuffer->Pixels()))
+      << "the back buffer keeps the frame";
+  EXPECT_TRUE(WindowShows(id, frame.data())) << "the frame at the window's new height";
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // driver.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
+#include "child_process.h"
 #include "headless_window.h"
 #include "platform/direct3d9.h"
 #include "window_title.h"
@@ -330,6 +334,9 @@ TEST(DebugOutput, GoesToTheJournalOnly) {
   EXPECT_EQ(SeamJournal(), (std::vector<std::string>{"Debug: Failed to aquire keyboard.\n"}));
 }
 
+// SDL falls back to zenity for a box and counts a zenity that cannot reach
+// a display as a box shown: the text must reach stderr with zenity
+// installed as without it.
 TEST(NoDisplay, WindowCreationFailsInsteadOfRunningUnseen) {
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("DISPLAY");
@@ -339,17 +346,30 @@ TEST(NoDisplay, WindowCreationFailsInsteadOfRunningUnseen) {
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = "NO_DISPLAY";
   RegisterClassExA(&windowClass);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(CreateWindowExA(0, "NO_DISPLAY", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), nullptr),
-            nullptr);
-  SeamCaptureMessageBoxes(false);
-  MessageBoxA(nullptr, "Couldnt create window!.\n", "Error !", MB_OK | MB_ICONERROR);
-  const std::string written = testing::internal::GetCapturedStderr();
-  const std::size_t text = written.find("Error !: Couldnt create window!.\n");
-  ASSERT_NE(text, std::string::npos) << written;
-  EXPECT_NE(written.find("Cannot create window: no display", text), std::string::npos) << written;
-  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+  ASSERT_EQ(RunProgram({"sh", "-c", "command -v zenity"}, 5000), 0) << "zenity is installed";
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  const std::string noZenity = testing::TempDir() + "no-zenity-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(noZenity.c_str(), 0700), 0);
+  for (const std::string& searched : {path, noZenity}) {
+    SCOPED_TRACE("PATH=" + searched);
+    setenv("PATH", searched.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateWindowExA(0, "NO_DISPLAY", "x", 0, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr),
+              nullptr);
+    SeamCaptureMessageBoxes(false);
+    MessageBoxA(nullptr, "Couldnt create window!.\n", "Error !", MB_OK | MB_ICONERROR);
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::size_t text = written.find("Error !: Couldnt create window!.\n");
+    EXPECT_NE(text, std::string::npos) << written;
+    if (text != std::string::npos) {
+      EXPECT_NE(written.find("Cannot create window: no display", text), std::string::npos)
+          << written;
+    }
+    EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+  }
+  setenv("PATH", path.c_str(), 1);
+  rmdir(noZenity.c_str());
 }
 
 }  // namespace

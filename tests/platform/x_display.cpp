@@ -1,6 +1,7 @@
 // Starting Xvfb and openbox for the real-window tests.
 #include "x_display.h"
 
+#include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -108,4 +109,22 @@ XDisplay::~XDisplay() {
   if (manager) manager->Stop();
   if (server) server->Stop();
   if (managerErrors) std::fclose(managerErrors);
+}
+
+bool ServerGrab::Begin() {
+  Display* opened = XOpenDisplay(nullptr);
+  if (opened == nullptr) return false;
+  XGrabServer(opened);
+  XSync(opened, False);
+  display = opened;
+  return true;
+}
+
+void ServerGrab::End() {
+  if (display == nullptr) return;
+  auto* opened = static_cast<Display*>(display);
+  XUngrabServer(opened);
+  XSync(opened, False);
+  XCloseDisplay(opened);
+  display = nullptr;
 }

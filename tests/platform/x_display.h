@@ -28,3 +28,16 @@ class XDisplay {
   // What the window manager says on stderr, for the reason it did not come up.
   FILE* managerErrors = nullptr;
 };
+
+// Another client holding the server (a server grab): until End, the server
+// serves that client only.
+class ServerGrab {
+ public:
+  // False when the display cannot be opened.
+  bool Begin();
+  void End();
+  ~ServerGrab() { End(); }
+
+ private:
+  void* display = nullptr;  // Xlib's Display
+};

@@ -3,15 +3,23 @@
 # video driver that does not exist, no usable font, stdout or stderr
 # closed, the X server killed under it, Ctrl+C and SIGTERM (also while an
 # error box is up), screens of 30 and 8 bits, no window manager, another
-# client destroying the window, an AltGr layout. Each case starts
-# and stops its own X server where it needs one, and is bounded in time. In
-# the sanitizer build a leak at exit changes the exit code, so every case
-# that checks the exit code also checks that the path is leak-free.
+# client destroying the window or freeing its resources, an AltGr layout,
+# shared memory the server cannot attach or attaches from another IPC
+# namespace, the server lost while SDL starts. The error-box cases run with
+# zenity installed (SDL falls back to it) and, as CASE_without_zenity,
+# with none to be found. Each case starts and stops its own X server where
+# it needs one, and is bounded in time. In the sanitizer build a leak at
+# exit changes the exit code, so every case that checks the exit code also
+# checks that the path is leak-free.
 #   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
+#                          FREE_RESOURCES_TOOL X_RELAY_TOOL SNAPSHOT
 set -uo pipefail
 case_name=$1
 program=$2
 destroy_window=$4
+free_resources=$5
+x_relay=$6
+snapshot=$7
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$3:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -20,9 +28,28 @@ source "$(dirname "$0")/../../tools/lib/x_session.sh"
 title=$motefield_title
 work=$(mktemp -d)
 program_pid=
+# Put before the program's command line: environment settings, then a
+# wrapper such as unshare.
+program_env=()
+program_wrapper=()
+case "$case_name" in
+  *_without_zenity)
+    case_name=${case_name%_without_zenity}
+    mkdir "$work/no-zenity"
+    program_env+=(PATH="$work/no-zenity")
+    ;;
+  no_display | display_unreachable | empty_video_driver | box_signal_start_failure | box_signal_running)
+    command -v zenity >/dev/null || {
+      echo "FAIL ($case_name): zenity is not installed (the case's _without_zenity twin runs without)" >&2
+      exit 1
+    }
+    ;;
+esac
 
+relay_socket=
 cleanup() {
   x_session_stop
+  [ -z "$relay_socket" ] || rm -f "$relay_socket"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,7 +92,7 @@ expect_stderr() {
 # A shell's background job starts with SIGINT ignored; the program gets it
 # back, as when started from a terminal.
 launch() {
-  env --default-signal=INT "$program" "$@" &
+  env --default-signal=INT "${program_env[@]}" "${program_wrapper[@]}" "$program" "$@" &
   program_pid=$!
   x_track "$program_pid"
 }
@@ -89,6 +116,54 @@ pictures_differ() {
 expect_frames() {
   timeout 5 xdotool key 5
   x_wait 10 "a new frame" pictures_differ "$1" || fail "the picture does not change while active"
+}
+
+# The first frame the demo shows, as the snapshot tool composes it.
+seed_picture() {
+  "$snapshot" --out "$work/seed.ppm" frames:1 >/dev/null 2>&1 || fail "motefield-snapshot failed"
+  tail -c $((800 * 600 * 3)) "$work/seed.ppm" >"$work/seed.rgb"
+}
+shows_seed() {
+  timeout 5 import -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null &&
+    cmp -s "$work/window.rgb" "$work/seed.rgb"
+}
+# The window (in $window), active, shows the seeded field exactly.
+expect_seed_exact() {
+  seed_picture
+  timeout 5 xdotool windowactivate --sync "$window"
+  x_wait 15 "the window to show the seeded field exactly" shows_seed ||
+    fail "the window is not the seeded field: $(cmp -l "$work/window.rgb" "$work/seed.rgb" 2>&1 | wc -l) bytes differ"
+}
+
+# The server's display over TCP, for the program only: no file descriptors
+# pass, so shared memory goes by System V segment ids, which the server
+# attaches only for clients whose user it knows.
+program_over_tcp() { program_env+=(DISPLAY="127.0.0.1${DISPLAY}"); }
+# A relay in front of the server on a free display number, for the program
+# only: it passes no file descriptors, and with a LIMIT above 0 cuts the
+# connection once the client sent that many bytes. start_relay LIMIT
+start_relay() {
+  local number=987
+  while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+  relay_socket=/tmp/.X11-unix/X$number
+  "$x_relay" "$relay_socket" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >/dev/null 2>&1 &
+  relay=$!
+  x_track "$relay"
+  x_wait 5 "the relay to listen on $relay_socket" test -S "$relay_socket" || fail "no relay"
+  program_env+=(DISPLAY=":$number")
+}
+stop_relay() {
+  x_stop "$relay"
+  rm -f "$relay_socket"
+  relay_socket=
+}
+# NUMBER segments of BYTES in the X server's IPC namespace.
+foreign_segments() {
+  local i
+  for i in $(seq "$1"); do
+    nsenter --ipc="/proc/$x_session_server/ns/ipc" ipcmk -M "$2" -p 0600 >/dev/null ||
+      fail "ipcmk in the server's IPC namespace failed"
+  done
 }
 
 demo_window() {
@@ -441,7 +516,102 @@ case "$case_name" in
     timeout 5 xdotool keydown 108 key 14 keyup 108
     sleep 0.3
     x_wait 5 "a moving picture" pictures_differ "$window" || fail "AltGr+5 did not select level 4"
+    # Back to us: right Alt is Alt again, and Alt+2 leaves the field still.
+    timeout 5 setxkbmap -layout us || fail "setxkbmap failed"
+    timeout 5 xdotool key 18
+    sleep 0.5
+    pictures_differ "$window" && fail "9 did not stop the motion"
+    timeout 5 xdotool keydown 108 key 11 keyup 108
+    sleep 0.3
+    ! pictures_differ "$window" || fail "right Alt+2 after going back to us started a motion"
     close_demo "$window"
+    ;;
+
+  foreign_segments | foreign_segments_unpassed | foreign_small_segment | foreign_segments_tcp | \
+    attach_refused)
+    # The server in an IPC namespace of its own, holding segments under the
+    # ids the program's own namespace hands out (0 and 1), and the program
+    # in another: the window shows the program's frames, never those
+    # segments, whether it passes its memory itself (a local connection),
+    # or has to name a segment (through a relay that passes no descriptors:
+    # the server attaches the foreign one, or none at all; over TCP: the
+    # server refuses). A foreign segment smaller than a frame makes the
+    # server refuse the probe's put instead.
+    x_session_wrapper=(unshare -i)
+    start_display wm 24 -listen tcp
+    case "$case_name" in
+      attach_refused) ;;
+      foreign_small_segment) foreign_segments 1 4096 && foreign_segments 1 1920000 ;;
+      *) foreign_segments 2 1920000 ;;
+    esac
+    case "$case_name" in
+      foreign_segments_unpassed | foreign_small_segment | attach_refused) start_relay 0 ;;
+      foreign_segments_tcp) program_over_tcp ;;
+    esac
+    program_wrapper=("$(command -v unshare)" -i)
+    launch 2>"$work/err"
+    window=$(demo_window)
+    expect_seed_exact
+    expect_frames "$window"
+    close_demo "$window"
+    ;;
+
+  no_segment_left)
+    # Locally the frames' memory is passed as it is: no segment at all.
+    # Through a relay that passes no descriptors the program names System V
+    # segments, which go with it however it ends.
+    start_display wm
+    launch 2>"$work/err"
+    window=$(demo_window)
+    expect_seed_exact
+    segments=$(x_segments_of "$program_pid")
+    [ -z "$segments" ] || fail "segments $segments made on a local connection"
+    close_demo "$window"
+    start_relay 0
+    launch 2>"$work/err"
+    window=$(demo_window)
+    expect_seed_exact
+    pid=$program_pid
+    [ -n "$(x_segments_of "$pid")" ] || fail "no segment of the program's through the relay"
+    kill -s KILL "$pid"
+    await_exit 5 "SIGKILL"
+    segments=$(x_segments_of "$pid")
+    [ -z "$segments" ] || fail "segments $segments left after the program was killed"
+    ;;
+
+  freed_gc | detached_segments)
+    # Another client frees the window's graphics contexts or detaches its
+    # shared-memory segments: one line of ours and exit 1 at once, not
+    # Xlib's report (or a hang in the exit handlers).
+    start_display wm
+    launch 2>"$work/err"
+    window=$(demo_window)
+    timeout 5 xdotool windowactivate --sync "$window"
+    expect_frames "$window"
+    what=gc
+    [ "$case_name" = detached_segments ] && what=segments
+    timeout 10 "$free_resources" "$what" "$window" || fail "free_resources $what failed"
+    await_exit 5 "its $what were freed"
+    expect_status 1
+    expect_stderr "The X server refused a request of the program ("
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "more than one line on stderr"
+    ! grep -q "X Error" "$work/err" || fail "Xlib's raw error on stderr"
+    ;;
+
+  display_lost_starting)
+    # The connection cut after the client sent that many bytes, most of
+    # them inside SDL's own start-up: our line, never Xlib's.
+    start_display wm
+    for limit in 100 400 1000 3000 8000; do
+      program_env=()
+      start_relay "$limit"
+      launch 2>"$work/err"
+      await_exit 10 "the connection was cut after $limit bytes"
+      expect_status 1
+      ! grep -qE "XIO|X connection to" "$work/err" || fail "Xlib's report after $limit bytes"
+      expect_stderr "The connection to the display was lost."
+      stop_relay
+    done
     ;;
 
   *)

@@ -124,3 +124,39 @@ grab_client_area() {
 close_by_frame() {
   DISPLAY=$host_display xdotool mousemove $((window_x + 800 - 14)) $((window_y - 12)) sleep 0.3 click 1
 }
+
+# start_cage_session WORK COMMAND...: Xvfb, and cage's X11 backend in it
+# (1024 x 768 output at the Xvfb's top left), as the unprivileged user
+# nobody, running COMMAND as its one application. Sets cage_pid; cage's log
+# goes to WORK/cage/cage.log. The application runs as nobody too: what it
+# writes goes into WORK/cage, which is nobody's.
+start_cage_session() {
+  local work=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
+  host_display=":$(head -n 1 "$work/host-display")"
+  chmod 755 "$work"
+  mkdir -p "$work/runtime" "$work/cage"
+  chown nobody:nogroup "$work/runtime" "$work/cage"
+  chmod 700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+  env -i PATH="$PATH" HOME="$work/cage" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$host_display" \
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    cage -- "$@" </dev/null >"$work/cage/cage.log" 2>&1 &
+  cage_pid=$!
+  wayland_pids+=("$cage_pid")
+  cage_ready() {
+    local socket
+    for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+      [ -S "$socket" ] && WAYLAND_DISPLAY=$(basename "$socket")
+    done
+    [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]
+  }
+  WAYLAND_DISPLAY=
+  wayland_until 15 "cage's socket in $XDG_RUNTIME_DIR" cage_ready || return 1
+  export WAYLAND_DISPLAY
+  DISPLAY=$host_display xdotool mousemove 1000 780
+}

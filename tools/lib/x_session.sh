@@ -19,6 +19,11 @@
 #   x_wait_exit SECONDS PID             waits for PID to end; its exit code
 #                                       is then in x_exit_status
 #   x_cpu_ticks PID                     processor time used (clock ticks)
+#   x_segments_of PID                   ids of the System V shared-memory
+#                                       segments PID created that still exist
+#
+# x_session_wrapper (an array, empty by default) goes before the server's
+# command line, e.g. (unshare -i) for a server in an IPC namespace of its own.
 #
 # A failing wait returns 1 after printing "gave up after N s waiting for
 # WHAT" on stderr. The session's logs (Xvfb's and openbox's stderr) are in
@@ -29,6 +34,7 @@ motefield_title='Motefield press 1-5 keys to change level'
 
 x_session_dir=
 x_session_options=()
+x_session_wrapper=()
 x_session_pids=()
 x_exit_status=
 
@@ -83,6 +89,9 @@ x_wait_exit() {
 
 x_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
+# ipcs -m -p: shmid, owner, creator's pid, last pid.
+x_segments_of() { ipcs -m -p | awk -v pid="$1" '$1 ~ /^[0-9]+$/ && $3 == pid { print $1 }'; }
+
 x_find_window() {
   local found
   found=$(timeout 5 xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)
@@ -122,7 +131,7 @@ x_server_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
 # then be turned away.
 x_session_try() {
   local with_wm=$1 geometry=$2
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "${x_session_options[@]}" \
+  "${x_session_wrapper[@]}" Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "${x_session_options[@]}" \
     3>"$x_session_dir/display" 2>>"$x_session_dir/xvfb.log" &
   x_session_server=$!
   x_wait 10 "Xvfb to report its display" test -s "$x_session_dir/display" || return 1

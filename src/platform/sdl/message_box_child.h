@@ -2,7 +2,9 @@
 // end. The child would inherit the program's close-signal handling and
 // outlive a killed program; here it tells the program its process id, dies
 // with the program, and a close signal while the box is up takes the box
-// down, after which the signal counts as it would without a box.
+// down, after which the signal counts as it would without a box. Only the
+// first child of one box may show it: a box that failed or was taken down
+// is not tried again another way.
 #pragma once
 
 // Around SDL's message-box call.

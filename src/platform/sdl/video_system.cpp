@@ -129,6 +129,8 @@ bool StartVideo() {
   VideoState& state = State();
   HoldClosedStandardStreams();
   SetPresentationHints();
+  // Also a server lost while SDL itself starts on it.
+  XSetIOErrorHandler(OnDisplayLost);
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
   std::string refusal;
@@ -173,10 +175,7 @@ bool StartVideo() {
   }
   state.running = true;
   state.onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-  if (state.onX11) {
-    XSetIOErrorHandler(OnDisplayLost);
-    WatchX11Events();
-  }
+  if (state.onX11) WatchX11Events();
   InstallCloseSignals();
   FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {

@@ -1,7 +1,9 @@
 // Presenting. On X, when the screen takes the back buffer's pixels as they
 // are and the window has the back buffer's size, the back buffer lives in
 // shared-memory images of our own, and the server copies a frame out while
-// the next is composed. Otherwise through SDL's window surface (with
+// the next is composed. Where the server offers shared memory that cannot
+// be shown to be ours, frames go through the connection as X images of our
+// own. Otherwise through SDL's window surface (with
 // framebuffer acceleration off an X shared-memory image too, which SDL puts
 // and then waits for): the back buffer lives in it when it has the same size
 // and layout, else it is copied in once per frame, scaled or converted on
@@ -108,8 +110,15 @@ bool PrepareFrames(WindowRecord& window, std::string* why) {
     return false;
   }
   if (window.wayland != nullptr) return true;
-  window.x11Shared = MakeX11SharedFrames(window.sdl);
-  if (window.x11Shared != nullptr) return true;
+  bool sharedMemoryOffered = false;
+  window.x11Shared = MakeX11SharedFrames(window.sdl, &sharedMemoryOffered);
+  // SDL's window surface would go through a segment that any user may read
+  // and that the server attaches by id unchecked: frames the shared images
+  // do not take (another size) or all frames, where the server's shared
+  // memory cannot be shown to be ours, go through the connection instead.
+  std::string unconverted;
+  if (sharedMemoryOffered) window.x11Frame = MakeX11Frame(window.sdl, &unconverted);
+  if (window.x11Shared != nullptr || window.x11Frame != nullptr) return true;
   if (SDL_GetWindowSurface(window.sdl) != nullptr) return true;
   // Other window systems are left to show what they can.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return true;
@@ -130,11 +139,6 @@ void DropFrames(WindowRecord& window) {
 HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
   if (!Visible(window)) return D3D_OK;
   if (window.wayland != nullptr) return PresentOnWayland(window, surface);
-  if (window.x11Frame != nullptr) {
-    PutX11Frame(*window.x11Frame, surface.Pixels(), surface.Pitch(),
-                static_cast<int>(surface.Width()), static_cast<int>(surface.Height()));
-    return D3D_OK;
-  }
   if (window.x11Shared != nullptr) {
     if (window.frameInSurface != &surface) TakeFrameOutOfSurface(window);
     if (FitSharedFrames(*window.x11Shared, surface)) {
@@ -144,6 +148,11 @@ HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
     }
     TakeFrameOutOfSurface(window);
     ForgetSharedFrame(*window.x11Shared);
+  }
+  if (window.x11Frame != nullptr) {
+    PutX11Frame(*window.x11Frame, surface.Pixels(), surface.Pitch(),
+                static_cast<int>(surface.Width()), static_cast<int>(surface.Height()));
+    return D3D_OK;
   }
   SDL_Surface* target = SDL_GetWindowSurface(window.sdl);
   if (target == nullptr) return D3DERR_INVALIDCALL;
@@ -170,13 +179,13 @@ void FollowWindowSurfaces() { SDL_AddEventWatch(OnSizeChange, nullptr); }
 
 void PaintClientArea(WindowRecord& window, uint32_t color) {
   TakeFrameOutOfSurface(window);
-  if (window.x11Frame != nullptr) {
-    PaintX11Frame(*window.x11Frame, color);
-    return;
-  }
   if (window.x11Shared != nullptr) {
     if (PaintSharedFrame(*window.x11Shared, color)) return;
     ForgetSharedFrame(*window.x11Shared);
+  }
+  if (window.x11Frame != nullptr) {
+    PaintX11Frame(*window.x11Frame, color);
+    return;
   }
   int width = 0;
   int height = 0;
@@ -199,9 +208,10 @@ void RepaintClientArea(WindowRecord& window) {
   // The compositor keeps what it was given. Under X, before anything was
   // painted there is no surface, and SDL refuses.
   if (window.wayland != nullptr || !Visible(window)) return;
+  if (window.x11Shared != nullptr && RepaintSharedFrame(*window.x11Shared)) return;
   if (window.x11Frame != nullptr) {
     RepaintX11Frame(*window.x11Frame);
-  } else if (window.x11Shared == nullptr || !RepaintSharedFrame(*window.x11Shared)) {
+  } else {
     SDL_UpdateWindowSurface(window.sdl);
   }
 }

@@ -27,8 +27,9 @@ struct WindowRecord {
   // On X, where the screen takes the back buffer's pixels as they are: two
   // shared-memory images of the window's size.
   X11SharedFrames* x11Shared = nullptr;
-  // Where SDL offers no window surface for the screen's pixels: frames
-  // converted into an X image.
+  // On X where the server offers shared memory (beside the shared images,
+  // for frames of another size than the window), or SDL offers no window
+  // surface for the screen's pixels: frames converted into an X image.
   X11Frame* x11Frame = nullptr;
   // Its own buffers on Wayland; null elsewhere.
   WaylandPresenter* wayland = nullptr;

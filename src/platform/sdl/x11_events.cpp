@@ -6,6 +6,8 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "common/window_registry.h"
@@ -39,10 +41,28 @@ bool IsProgramWindow(Window window) {
   _exit(1);
 }
 
+// Any other error on the program's requests leaves it showing what it
+// cannot vouch for. Xlib's own handler would call exit, whose handlers then
+// release the windows from inside this handler and wait on the server for
+// ever: one line here instead, and out at once.
+[[noreturn]] void EndForXError(Display* display, const XErrorEvent& error) {
+  char name[128] = "";
+  XGetErrorText(display, error.error_code, name, sizeof name);
+  char line[320];
+  const int length = std::snprintf(
+      line, sizeof line,
+      "The X server refused a request of the program (%s, error %d on request %d.%d); it cannot "
+      "go on.\n",
+      name, error.error_code, error.request_code, error.minor_code);
+  const auto size = static_cast<std::size_t>(std::clamp(length, 0, int{sizeof line} - 1));
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
+  _exit(1);
+}
+
 int OnXError(Display* display, XErrorEvent* error) {
   const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
   if (aboutWindow && IsProgramWindow(error->resourceid)) EndForLostWindow();
-  return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+  EndForXError(display, *error);
 }
 
 // Where no client owns the screen's window-manager selection, nobody moves

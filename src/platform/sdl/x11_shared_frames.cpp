@@ -2,14 +2,21 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <random>
 
 #include "common/memory_surface.h"
 
@@ -19,9 +26,13 @@ struct X11SharedFrames {
   Window window;
   Visual* visual;
   int depth;
+  // The server maps memory handed to it over the connection (a memfd): it
+  // can only ever show the program's own pages.
+  bool passMemory = false;
   GC gc = nullptr;
   int width = 0;
   int height = 0;
+  std::size_t bytes = 0;  // of each image
   XShmSegmentInfo segments[2] = {};
   XImage* images[2] = {};
   int shown = -1;  // the image the window shows, or none
@@ -38,8 +49,105 @@ int NoteRefusal(Display*, XErrorEvent*) {
 
 uint32_t* PixelsOf(const XImage& image) { return reinterpret_cast<uint32_t*>(image.data); }
 
-// The segment goes as soon as both sides hold it: nothing is left behind if
-// the program ends however it ends.
+// MIT-SHM 1.2 takes a file descriptor, which only a local (Unix-socket)
+// connection can carry.
+bool ServerTakesMemory(Display* display) {
+  int major = 0;
+  int minor = 0;
+  Bool pixmaps = False;
+  if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
+  if (major < 1 || (major == 1 && minor < 2)) return false;
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) ==
+             0 &&
+         address.ss_family == AF_UNIX;
+}
+
+// The pages go to the server with the request itself; nothing outlives the
+// program but what it maps.
+bool AttachMemory(X11SharedFrames& frames, XShmSegmentInfo& segment) {
+  const int memory = memfd_create("motefield-frame", MFD_CLOEXEC);
+  if (memory < 0) return false;
+  void* pages = ftruncate(memory, static_cast<off_t>(frames.bytes)) == 0
+                    ? mmap(nullptr, frames.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0)
+                    : MAP_FAILED;
+  if (pages == MAP_FAILED) {
+    close(memory);
+    return false;
+  }
+  xcb_connection_t* connection = XGetXCBConnection(frames.display);
+  segment.shmid = -1;
+  segment.shmseg = xcb_generate_id(connection);
+  segment.shmaddr = static_cast<char*>(pages);
+  segment.readOnly = False;
+  // The descriptor is the connection's from here on: it closes it once sent.
+  xcb_generic_error_t* error = xcb_request_check(
+      connection, xcb_shm_attach_fd_checked(connection, segment.shmseg, memory, 0));
+  if (error == nullptr) return true;
+  std::free(error);
+  munmap(pages, frames.bytes);
+  return false;
+}
+
+// The server attaches a System V segment by its id in the server's own IPC
+// namespace, which may hold another process's segment under the same id
+// (the program in a container or sandbox of its own). The attach counts
+// only once the server, drawing from it, shows a row of random pixels just
+// written here, read back over the connection.
+bool AttachedIsOurs(X11SharedFrames& frames, XImage& image) {
+  const auto width = static_cast<unsigned>(std::min(frames.width, 64));
+  std::random_device random;
+  uint32_t* row = PixelsOf(image);
+  for (unsigned x = 0; x < width; ++x) row[x] = random();
+  const Pixmap probe =
+      XCreatePixmap(frames.display, frames.window, width, 1, static_cast<unsigned>(frames.depth));
+  XShmPutImage(frames.display, probe, frames.gc, &image, 0, 0, 0, 0, width, 1, False);
+  XImage* seen = XGetImage(frames.display, probe, 0, 0, width, 1, AllPlanes, ZPixmap);
+  XFreePixmap(frames.display, probe);
+  XSync(frames.display, False);
+  if (seen == nullptr) return false;
+  const unsigned long colour =
+      frames.visual->red_mask | frames.visual->green_mask | frames.visual->blue_mask;
+  bool same = true;
+  for (unsigned x = 0; x < width && same; ++x) {
+    same = (XGetPixel(seen, static_cast<int>(x), 0) & colour) == (row[x] & colour);
+  }
+  XDestroyImage(seen);
+  return same;
+}
+
+// A segment marked for removal as soon as it is mapped here: it goes with
+// the program however the program ends, and the server can still attach it
+// (Linux lets a marked segment be attached while someone holds it).
+bool AttachSegment(X11SharedFrames& frames, XShmSegmentInfo& segment, XImage& image) {
+  segment.shmid = shmget(IPC_PRIVATE, frames.bytes, IPC_CREAT | 0600);
+  if (segment.shmid == -1) return false;
+  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (segment.shmaddr == reinterpret_cast<char*>(-1)) return false;
+  image.data = segment.shmaddr;
+  segment.readOnly = False;
+  // A server on another machine cannot attach it at all.
+  XSync(frames.display, False);
+  attachRefused = false;
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteRefusal);
+  const Status attached = XShmAttach(frames.display, &segment);
+  XSync(frames.display, False);
+  // A foreign segment smaller than the image makes the probe's put fail.
+  const bool ours = attached && !attachRefused && AttachedIsOurs(frames, image) && !attachRefused;
+  if (attached && !ours) {
+    XShmDetach(frames.display, &segment);
+    XSync(frames.display, False);
+  }
+  XSetErrorHandler(previous);
+  if (!ours) {
+    shmdt(segment.shmaddr);
+    image.data = nullptr;
+  }
+  return ours;
+}
+
 XImage* MakeImage(X11SharedFrames& frames, XShmSegmentInfo& segment) {
   XImage* image = XShmCreateImage(
       frames.display, frames.visual, static_cast<unsigned>(frames.depth), ZPixmap, nullptr,
@@ -48,36 +156,15 @@ XImage* MakeImage(X11SharedFrames& frames, XShmSegmentInfo& segment) {
   const bool words =
       image->bits_per_pixel == 32 && image->bytes_per_line == frames.width * 4 &&
       image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
-  segment.shmid =
-      words ? shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * frames.height,
-                     IPC_CREAT | 0600)
-            : -1;
-  if (segment.shmid == -1) {
-    XDestroyImage(image);
-    return nullptr;
-  }
-  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    XDestroyImage(image);
-    return nullptr;
-  }
-  image->data = segment.shmaddr;
-  segment.readOnly = False;
-  // A server on another machine, or in another IPC namespace, cannot attach.
-  XSync(frames.display, False);
-  attachRefused = false;
-  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteRefusal);
-  const Status attached = XShmAttach(frames.display, &segment);
-  XSync(frames.display, False);
-  XSetErrorHandler(previous);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  if (!attached || attachRefused) {
-    shmdt(segment.shmaddr);
+  frames.bytes = static_cast<std::size_t>(image->bytes_per_line) * frames.height;
+  const bool attached = words && (frames.passMemory ? AttachMemory(frames, segment)
+                                                    : AttachSegment(frames, segment, *image));
+  if (!attached) {
     image->data = nullptr;
     XDestroyImage(image);
     return nullptr;
   }
+  image->data = segment.shmaddr;
   return image;
 }
 
@@ -90,7 +177,11 @@ void DropImages(X11SharedFrames& frames) {
   XSync(frames.display, False);
   for (int i = 0; i < 2; ++i) {
     if (frames.images[i] == nullptr) continue;
-    shmdt(frames.segments[i].shmaddr);
+    if (frames.passMemory) {
+      munmap(frames.segments[i].shmaddr, frames.bytes);
+    } else {
+      shmdt(frames.segments[i].shmaddr);
+    }
     frames.images[i]->data = nullptr;
     XDestroyImage(frames.images[i]);
     frames.images[i] = nullptr;
@@ -109,6 +200,12 @@ bool MakeImages(X11SharedFrames& frames, int width, int height) {
     made = frames.images[i] != nullptr;
   }
   if (!made) DropImages(frames);
+  // A connection that carries no descriptors after all (a relay between
+  // the program and the server): segments from now on.
+  if (!made && frames.passMemory && width > 0 && height > 0) {
+    frames.passMemory = false;
+    return MakeImages(frames, width, height);
+  }
   return made;
 }
 
@@ -128,12 +225,14 @@ void Put(X11SharedFrames& frames, int image) {
 
 }  // namespace
 
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window) {
+X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, bool* offered) {
+  *offered = false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* display = info.info.x11.display;
   if (!XShmQueryExtension(display)) return nullptr;
+  *offered = true;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
   Visual* visual = attributes.visual;
@@ -142,14 +241,15 @@ X11SharedFrames* MakeX11SharedFrames(SDL_Window* window) {
   }
   auto* frames =
       new X11SharedFrames{window, display, info.info.x11.window, visual, attributes.depth};
+  frames->passMemory = ServerTakesMemory(display);
+  frames->gc = XCreateGC(display, frames->window, 0, nullptr);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
   if (!MakeImages(*frames, width, height)) {
-    delete frames;
+    FreeX11SharedFrames(frames);
     return nullptr;
   }
-  frames->gc = XCreateGC(display, frames->window, 0, nullptr);
   return frames;
 }
 

@@ -12,10 +12,14 @@
 struct SDL_Window;
 struct X11SharedFrames;
 
-// Null when the window is not on X, the server has no shared memory for this
-// client (a remote display), or the screen's pixels are not 32-bit words
-// with red, green and blue where the back buffer has them.
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window);
+// The memory is the program's own beyond doubt: handed to the server over
+// the connection where it takes that (MIT-SHM 1.2, a local connection),
+// else a System V segment the server is seen to draw from. Null when the
+// window is not on X, the server has no shared memory for this client (a
+// remote display, another IPC namespace), or the screen's pixels are not
+// 32-bit words with red, green and blue where the back buffer has them.
+// `offered` tells whether the server has the extension at all.
+X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, bool* offered);
 // The back buffer must have left the images (MoveSurfacePixels to null).
 void FreeX11SharedFrames(X11SharedFrames* frames);
 // Whether `surface` can live in the images: the client area has the
