@@ -449,6 +449,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // Level 4 reads the clock the window program reads.
   millisecondClock = timeGetTime;
+  clockPassMarks = {BeginClockPass, EndClockPass};
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::ConsoleReporter progress;
   progress.SetOutputStream(&std::cerr);
