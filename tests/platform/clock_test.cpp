@@ -66,4 +66,48 @@ TEST(MillisecondClock, EveryReadIsTheSystemsMillisecondWhileAnsweredFromTheCount
   }
 }
 
+// Inside a pass most reads give the value an earlier read of the pass found.
+// Each must still be one the system's count held since the pass began: not
+// older than the pass (the first read after a pause included), not newer
+// than the read, never going backwards; and the pass must follow the count
+// one millisecond at a time. After the pass every read is exact again.
+TEST(MillisecondClock, InAPassEveryReadIsAValueTheCountHeldSinceThePassBegan) {
+  constexpr int kPasses = 40;
+  constexpr uint64_t kPassMilliseconds = 10;
+  int singleSteps = 0;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    // Two milliseconds at least since the last pass's last look.
+    const uint64_t pauseStart = MonotonicMilliseconds();
+    while (MonotonicMilliseconds() - pauseStart < 3) {
+    }
+    const auto begun = static_cast<DWORD>(MonotonicMilliseconds());
+    BeginClockPass();
+    DWORD previous = begun;
+    uint32_t reads = 0;
+    while (static_cast<DWORD>(MonotonicMilliseconds()) - begun < kPassMilliseconds) {
+      for (int read = 0; read < 100; ++read) {
+        const DWORD value = timeGetTime();
+        const auto after = static_cast<DWORD>(MonotonicMilliseconds());
+        ++reads;
+        ASSERT_LE(value - begun, after - begun)
+            << "pass " << pass << ", read " << reads << ": " << value << " outside [" << begun
+            << ", " << after << "]";
+        ASSERT_GE(value - begun, previous - begun)
+            << "pass " << pass << ", read " << reads << ": went back from " << previous;
+        if (value - previous == 1) ++singleSteps;
+        previous = value;
+      }
+    }
+    EndClockPass();
+    const uint64_t before = MonotonicMilliseconds();
+    const DWORD reading = timeGetTime();
+    const uint64_t after = MonotonicMilliseconds();
+    ASSERT_GE(reading, static_cast<DWORD>(before)) << "after pass " << pass;
+    ASSERT_LE(reading, static_cast<DWORD>(after)) << "after pass " << pass;
+  }
+  // A busy machine takes the processor away now and then, and a change seen
+  // after such a pause is larger; most changes must still be of one.
+  EXPECT_GE(singleSteps, kPasses * static_cast<int>(kPassMilliseconds) / 2);
+}
+
 }  // namespace
