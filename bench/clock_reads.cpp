@@ -52,6 +52,7 @@ double NanosecondsPerRead(bool inPass) {
 // What the passes' reads showed.
 struct Watch {
   bool seen = false;  // a value has been read in this pass
+  long reads = 0;
   uint32_t last = 0;
   std::map<uint32_t, long> steps;  // change in milliseconds -> how often
   std::vector<double> lagMicroseconds;
@@ -61,6 +62,7 @@ Watch watch;
 
 uint32_t WatchedRead() {
   const uint32_t value = timeGetTime();
+  ++watch.reads;
   if (watch.seen && value != watch.last) {
     const int64_t now = MonotonicNanoseconds();
     // The millisecond the value stands for, in full: the one of now, less
@@ -112,8 +114,12 @@ void WatchPasses(const char* title, ClockPassMarks marks) {
       std::chrono::steady_clock::now() - start;
   long changes = 0;
   for (const auto& [step, count] : watch.steps) changes += count;
-  std::printf("%s: %d passes, %.2f ms a pass, %ld changes of the value within the passes\n", title,
-              kFrames, elapsed.count() / kFrames, changes);
+  // Every particle takes one read, a moved one a second.
+  std::printf(
+      "%s: %d passes, %.2f ms a pass, %.0f particles moved a pass, %ld changes of the "
+      "value within the passes\n",
+      title, kFrames, elapsed.count() / kFrames,
+      static_cast<double>(watch.reads) / kFrames - kParticleCount, changes);
   for (const auto& [step, count] : watch.steps) {
     std::printf("  by %u ms: %ld (%.3f %%)\n", step, count, 100.0 * count / changes);
   }

@@ -527,23 +527,24 @@ BENCHMARK(PresentOnly)
 BENCHMARK(PngOfAFrame)->Iterations(kPngRepeats)->UseManualTime()->Unit(benchmark::kMillisecond);
 const bool lastFloors = Floors("last");
 
-// The most a RenderFrame of each level may cost, in floors: close to the
-// floor where the frame is memory traffic, and level 4 no dearer than its
-// clock reads made it before.
+// The most a RenderFrame of each level may cost, in floors, from the medians
+// of five runs: levels 1 to 3 and 9 at about the bare loops' store pattern,
+// level 0 with its rotations above that. Level 4 is held to five times
+// level 1 instead (see PrintTable).
 double RenderTarget(int level) {
   switch (level) {
     case 0:
-      return 2.0;
-    case 4:
-      return 22.3;
+      return 1.9;
+    case 9:
+      return 1.7;
     default:
-      return 1.6;
+      return 1.8;
   }
 }
 
-// The most a whole frame in the real window may cost, in floors; level 4
-// has no target of its own (its clock reads bound it, as in RenderFrame).
-double WindowFrameTarget(int level) { return level == 0 ? 2.6 : 2.2; }
+// The most a whole frame in the real window may cost, in floors, at every
+// level but 4, which has no target of its own.
+constexpr double kWindowFrameTarget = 2.4;
 
 double MillisecondsOf(const std::string& work, int level = kStill) {
   for (const Result& result : results) {
@@ -567,10 +568,13 @@ void PrintTable() {
   for (const Result& result : results) {
     const double ratio = result.milliseconds / floor;
     std::string target;
-    if (result.work == "RenderFrame")
+    const double levelOne = MillisecondsOf("RenderFrame", 1);
+    if (result.work == "RenderFrame" && result.level != 4)
       target = TargetCell(ratio, RenderTarget(result.level), "floor");
+    if (result.work == "RenderFrame" && result.level == 4 && levelOne > 0.0)
+      target = TargetCell(result.milliseconds / levelOne, 5.0, "level 1");
     if (result.work == "frame, Xvfb" && result.level != 4)
-      target = TargetCell(ratio, WindowFrameTarget(result.level), "floor");
+      target = TargetCell(ratio, kWindowFrameTarget, "floor");
     if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
     }
