@@ -120,8 +120,20 @@ void WatchPasses(const char* title, ClockPassMarks marks) {
       "value within the passes\n",
       title, kFrames, elapsed.count() / kFrames,
       static_cast<double>(watch.reads) / kFrames - kParticleCount, changes);
-  for (const auto& [step, count] : watch.steps) {
-    std::printf("  by %u ms: %ld (%.3f %%)\n", step, count, 100.0 * count / changes);
+  // Steps of more than one are pauses of the whole process (another task
+  // on its core), which hold up every read alike.
+  const struct {
+    uint32_t least, most;
+  } kBands[] = {{1, 1}, {2, 2}, {3, 9}, {10, 99}, {100, UINT32_MAX}};
+  for (const auto& band : kBands) {
+    long count = 0;
+    for (const auto& [step, times] : watch.steps) {
+      if (step >= band.least && step <= band.most) count += times;
+    }
+    std::printf("  by %u", band.least);
+    if (band.most != band.least && band.most != UINT32_MAX) std::printf(" to %u", band.most);
+    std::printf(" ms%s: %ld (%.3f %%)\n", band.most == UINT32_MAX ? " or more" : "", count,
+                100.0 * count / changes);
   }
   std::printf(
       "  seen after the millisecond began (us): median %.2f, 99 %% %.2f, 99.9 %% %.2f, max %.1f\n",
