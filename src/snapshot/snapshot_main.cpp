@@ -11,6 +11,7 @@
 #include "app/key_binding.h"
 #include "device/graphics_context.h"
 #include "platform/direct3d9.h"
+#include "platform/windows_services.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
 #include "sim/millisecond_clock.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   writer.graphics = &graphics;
   frameWriter = &writer;
   millisecondClock = SnapshotClockFunction(options.clock);
+  if (options.clock == SnapshotClock::Real) clockPassMarks = {BeginClockPass, EndClockPass};
 
   particleField.SeedParticles();
   RunSteps(options, graphics.backBuffer);
