@@ -9,6 +9,8 @@
 #include "sdl/input_state.h"
 #include "sdl/message_queue.h"
 #include "sdl/wayland_connection.h"
+#include "sdl/wayland_fixed_size.h"
+#include "sdl/wayland_toplevel_follow.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
@@ -148,6 +150,8 @@ void TakeEvent(const SDL_Event& event) {
 void TakeInEvents() {
   SDL_PumpEvents();
   EndIfWaylandLost();
+  FollowToplevels();
+  KeepFloatingWindowsAtTheirSize();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     TakeEvent(event);

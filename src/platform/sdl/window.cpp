@@ -9,6 +9,7 @@
 #include "sdl/failure_reason.h"
 #include "sdl/message_queue.h"
 #include "sdl/video_system.h"
+#include "sdl/wayland_toplevel_follow.h"
 #include "sdl/window_class.h"
 #include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
@@ -66,7 +67,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     return Refuse(reason.c_str());
   }
   auto* record = new WindowRecord{
-      windowClass, sdl, SDL_GetWindowID(sdl), windowName ? windowName : "", style, {}};
+      windowClass, sdl,   SDL_GetWindowID(sdl), windowName ? windowName : "", style, {},
+      width,       height};
   std::string why;
   if (!PrepareFrames(*record, &why)) {
     delete record;
@@ -89,6 +91,7 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
   SDL_ShowWindow(record->sdl);
+  FollowToplevel(*record);
   BringForward(window);
   ShowPictureOnShow(*record);
   // The window manager activates on request; without one, the focus is

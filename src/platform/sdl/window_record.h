@@ -11,6 +11,7 @@ struct SDL_Window;
 struct X11Frame;
 struct X11SharedFrames;
 struct WaylandPresenter;
+struct wl_proxy;
 class IDirect3DSurface9;
 
 struct GdiObjectRecord {
@@ -30,6 +31,9 @@ struct WindowRecord {
   std::string title;
   DWORD style;
   WindowActivity activity;
+  // The client area's size as asked for at creation.
+  int width = 0;
+  int height = 0;
   bool destroying = false;
   // The back buffer whose pixels live in the window surface or in the
   // shared images, if any.
@@ -42,4 +46,8 @@ struct WindowRecord {
   X11Frame* x11Frame = nullptr;
   // Its own buffers on Wayland; null elsewhere.
   WaylandPresenter* wayland = nullptr;
+  // On Wayland: SDL's xdg_toplevel for it when last looked at, and whether
+  // SDL was already made to build one after dropping it.
+  wl_proxy* toplevel = nullptr;
+  bool toplevelRemade = false;
 };
