@@ -1,8 +1,8 @@
 // The real program under a compositor of the test's own that sends event
 // orders and configures real compositors send: the keyboard focus before any
 // keymap, a tiled then a floating configure, client-side decorations asked
-// for later or from the start. The program must keep showing its window at
-// the size it acknowledged, and end with 0 when closed.
+// for later or from the start, the focus coming and going. The program must keep showing its window
+// at the size it acknowledged, and end with 0 when closed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -170,6 +170,32 @@ TEST_F(CompositorEventsTest, ClientSideDecorationsKeepTheWindowShown) {
     }
     ExpectCleanClose(compositor, program);
   }
+}
+
+// The screen may blank while the demo is behind other windows: the idle
+// inhibitor is held only while it has the focus.
+TEST_F(CompositorEventsTest, IdleInhibitorOnlyWhileActive) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  EXPECT_EQ(compositor.Inhibitors(), 0) << "held before the focus came";
+  const struct {
+    bool focused;
+    int inhibitors;
+  } steps[] = {{true, 1}, {false, 0}, {true, 1}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.focused ? "focused" : "focus away");
+    if (step.focused) {
+      compositor.FocusKeyboard();
+    } else {
+      compositor.UnfocusKeyboard();
+    }
+    compositor.RunUntil(
+        [&] { return compositor.Inhibitors() == step.inhibitors || !program.Running(); },
+        kFramesMs);
+    EXPECT_EQ(compositor.Inhibitors(), step.inhibitors);
+  }
+  ExpectCleanClose(compositor, program);
 }
 
 }  // namespace

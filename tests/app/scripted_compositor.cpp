@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "idle-inhibit-unstable-v1-server-protocol.h"
 #include "xdg-decoration-unstable-v1-server-protocol.h"
 #include "xdg-shell-server-protocol.h"
 
@@ -90,6 +91,8 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
   wl_global_create(display_, &zxdg_decoration_manager_v1_interface, 1, this,
                    Bind<&zxdg_decoration_manager_v1_interface>);
   wl_global_create(display_, &wl_output_interface, 2, this, Bind<&wl_output_interface>);
+  wl_global_create(display_, &zwp_idle_inhibit_manager_v1_interface, 1, this,
+                   Bind<&zwp_idle_inhibit_manager_v1_interface>);
   wl_global_create(display_, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
 }
 
@@ -167,6 +170,14 @@ void ScriptedCompositor::FocusKeyboard() {
   ToplevelState* toplevel = Current();
   if (toplevel == nullptr) return;
   Enter(toplevel->surface);
+  SendConfigure(*toplevel, {}, {});
+}
+
+void ScriptedCompositor::UnfocusKeyboard() {
+  ToplevelState* toplevel = Current();
+  if (toplevel == nullptr || focus_ == nullptr) return;
+  for (wl_resource* keyboard : keyboards_) wl_keyboard_send_leave(keyboard, serial_++, focus_);
+  focus_ = nullptr;
   SendConfigure(*toplevel, {}, {});
 }
 
@@ -301,6 +312,9 @@ void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request
       SendDecorationMode(toplevel);
       SendConfigure(toplevel, {}, {});
     }
+  } else if (Is(resource, zwp_idle_inhibit_manager_v1_interface) &&
+             Is(request, "create_inhibitor")) {
+    ++inhibitors_;
   } else if (Is(resource, wl_seat_interface) && Is(request, "get_keyboard")) {
     keyboards_.push_back(made);
     if (keymap_) SendKeymap(made);
@@ -308,6 +322,7 @@ void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request
 }
 
 void ScriptedCompositor::Forget(wl_resource* resource) {
+  if (Is(resource, zwp_idle_inhibitor_v1_interface)) --inhibitors_;
   surfaces_.erase(resource);
   xdgSurfaceOf_.erase(resource);
   std::erase(keyboards_, resource);

@@ -3,7 +3,7 @@
 // a keyboard focus without a keymap, a tiled and a floating configure, a
 // request for client-side decorations. It offers what SDL and libdecor need
 // (compositor, subcompositor, shared memory, xdg-shell with decorations, an
-// output, a seat with a keyboard) and records what the program does with
+// output, a seat with a keyboard, idle inhibitors) and records what the program does with
 // them: sizes asked for, configures acknowledged, buffers committed.
 #pragma once
 
@@ -51,9 +51,14 @@ class ScriptedCompositor {
   const std::vector<Commit>& Commits() const { return commits_; }
   uint32_t AckedSerial() const;
 
+  // Idle inhibitors the program holds.
+  int Inhibitors() const { return inhibitors_; }
+
   // The keyboard's focus to the toplevel: enter, then modifiers (with no
   // keymap before them unless the compositor was made with one).
   void FocusKeyboard();
+  // The keyboard's focus away to another client: leave, and a configure.
+  void UnfocusKeyboard();
   // A configure of the toplevel with the given size and states (xdg-shell's
   // values; activated is added while the keyboard focus is on it); returns
   // its serial.
@@ -106,6 +111,7 @@ class ScriptedCompositor {
   wl_resource* focus_ = nullptr;  // surface with the keyboard focus
   bool wantFocus_ = false;        // the next toplevel shown gets the focus
   uint32_t acked_ = 0;
+  int inhibitors_ = 0;
   Size minimumAtMap_, maximumAtMap_;
   std::vector<Commit> commits_;
 };

@@ -50,4 +50,7 @@ struct WindowRecord {
   // SDL was already made to build one after dropping it.
   wl_proxy* toplevel = nullptr;
   bool toplevelRemade = false;
+  // On Wayland, while the window is the active one: the idle inhibitor on
+  // its surface (a zwp_idle_inhibitor_v1).
+  void* idleInhibitor = nullptr;
 };
