@@ -15,6 +15,7 @@
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 #include "sdl/window_registry.h"
+#include "sdl/x11_request_time.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ BOOL ShowWindow(HWND window, int command) {
   ShowPictureOnShow(*record);
   // The window manager activates on request; without one, the focus is
   // taken directly.
+  NoteServerTimeOnX(record->sdl);
   SDL_RaiseWindow(record->sdl);
   SDL_SetWindowInputFocus(record->sdl);
   return wasVisible;
