@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
   libpng-dev wayland-protocols libxkbcommon-dev
   xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston
-  sway wtype jq
+  sway wtype jq cage xwayland mutter dbus
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
 )

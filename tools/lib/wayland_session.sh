@@ -164,3 +164,67 @@ start_sway_session() {
   export SWAYSOCK
   DISPLAY=$host_display xdotool mousemove 500 400
 }
+
+# start_cage_session WORK COMMAND...: Xvfb, and cage's X11 backend in it
+# (1024 x 768 output at the Xvfb's top left), as the unprivileged user
+# nobody, running COMMAND as its one application. Sets cage_pid; cage's log
+# goes to WORK/cage/cage.log. The application runs as nobody too: what it
+# writes goes into WORK/cage, which is nobody's.
+start_cage_session() {
+  local work=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
+  host_display=":$(head -n 1 "$work/host-display")"
+  chmod 755 "$work"
+  mkdir -p "$work/runtime" "$work/cage"
+  chown nobody:nogroup "$work/runtime" "$work/cage"
+  chmod 700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+  env -i PATH="$PATH" HOME="$work/cage" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$host_display" \
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    cage -- "$@" </dev/null >"$work/cage/cage.log" 2>&1 &
+  cage_pid=$!
+  wayland_pids+=("$cage_pid")
+  cage_ready() {
+    local socket
+    for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+      [ -S "$socket" ] && WAYLAND_DISPLAY=$(basename "$socket")
+    done
+    [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]
+  }
+  WAYLAND_DISPLAY=
+  wayland_until 15 "cage's socket in $XDG_RUNTIME_DIR" cage_ready || return 1
+  export WAYLAND_DISPLAY
+  DISPLAY=$host_display xdotool mousemove 1000 700
+}
+
+# start_mutter_session WORK: Xvfb, and mutter nested in it (--nested
+# --wayland, its own D-Bus session) with a 1000 x 800 output at the Xvfb's
+# top left. Sets mutter_pid; its log goes to WORK/mutter.log.
+start_mutter_session() {
+  local work=$1
+  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
+  host_display=":$(head -n 1 "$work/host-display")"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+  export WAYLAND_DISPLAY=motefield-mutter
+  rm -f "$work/mutter.pid"
+  # dbus-run-session ends with mutter; mutter is the process to stop.
+  env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$host_display" \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1000x800 \
+    dbus-run-session -- sh -c 'echo $$ >"$0/mutter.pid"; exec mutter --nested --wayland --no-x11 \
+      --wayland-display="$1"' "$work" "$WAYLAND_DISPLAY" </dev/null >"$work/mutter.log" 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "mutter to start" test -s "$work/mutter.pid" || return 1
+  mutter_pid=$(cat "$work/mutter.pid")
+  wayland_pids=("$mutter_pid" "${wayland_pids[@]}")
+  mutter_ready() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && weston-info >/dev/null 2>&1; }
+  wayland_until 20 "mutter's socket $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" mutter_ready || return 1
+  DISPLAY=$host_display xdotool mousemove 500 400
+}
