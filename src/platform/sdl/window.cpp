@@ -12,9 +12,11 @@
 #include "sdl/close_signals.h"
 #include "sdl/failure_reason.h"
 #include "sdl/video_system.h"
+#include "sdl/wayland_toplevel_follow.h"
 #include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
+#include "sdl/x11_request_time.h"
 
 namespace {
 
@@ -68,7 +70,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     return Refuse(reason.c_str());
   }
   auto* record = new WindowRecord{
-      windowClass, sdl, SDL_GetWindowID(sdl), windowName ? windowName : "", style, {}};
+      windowClass, sdl,   SDL_GetWindowID(sdl), windowName ? windowName : "", style, {},
+      width,       height};
   std::string why;
   if (!PrepareFrames(*record, &why)) {
     delete record;
@@ -93,10 +96,12 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
   SDL_ShowWindow(record->sdl);
+  FollowToplevel(*record);
   BringForward(window);
   ShowPictureOnShow(*record);
   // The window manager activates on request; without one, the focus is
   // taken directly.
+  NoteServerTimeOnX(record->sdl);
   SDL_RaiseWindow(record->sdl);
   SDL_SetWindowInputFocus(record->sdl);
   return wasVisible;

@@ -11,6 +11,7 @@ struct SDL_Window;
 struct X11Frame;
 struct X11SharedFrames;
 struct WaylandPresenter;
+struct wl_proxy;
 class IDirect3DSurface9;
 
 struct WindowRecord {
@@ -20,6 +21,9 @@ struct WindowRecord {
   std::string title;
   DWORD style;
   WindowActivity activity;
+  // The client area's size as asked for at creation.
+  int width = 0;
+  int height = 0;
   bool destroying = false;
   // The back buffer whose pixels live in the window surface or in the
   // shared images, if any.
@@ -33,4 +37,11 @@ struct WindowRecord {
   X11Frame* x11Frame = nullptr;
   // Its own buffers on Wayland; null elsewhere.
   WaylandPresenter* wayland = nullptr;
+  // On Wayland: SDL's xdg_toplevel for it when last looked at, and whether
+  // SDL was already made to build one after dropping it.
+  wl_proxy* toplevel = nullptr;
+  bool toplevelRemade = false;
+  // On Wayland, while the window is the active one: the idle inhibitor on
+  // its surface (a zwp_idle_inhibitor_v1).
+  void* idleInhibitor = nullptr;
 };
