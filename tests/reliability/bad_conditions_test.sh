@@ -444,6 +444,62 @@ case "$case_name" in
     close_demo "$window"
     ;;
 
+  out_of_memory)
+    # Under a limit on the address space the start-up runs out of memory
+    # somewhere: every limit ends in the window running (closed with
+    # SIGTERM: 0) or in a start-up failure with its message (1), never in
+    # an abort or a crash. The lowest limit that reaches the program's own
+    # start-up is found first: below it the loader, or a library's
+    # constructor, gives up before the program runs.
+    if ldd "$program" | grep -q libasan; then
+      echo "skipped: AddressSanitizer reserves terabytes of address space, so a limit on it cannot be set"
+      exit 77
+    fi
+    start_display
+    # limited KIB: one run under a limit of KIB KiB; sets `status`, and
+    # `boxed` when an error box (SDL's child process) was up.
+    limited() {
+      boxed=
+      prlimit --as=$(($1 * 1024)) env --default-signal=INT "$program" 2>"$work/err" &
+      program_pid=$!
+      x_track "$program_pid"
+      started() {
+        x_ended "$program_pid" || x_find_window --name "^$title\$" >/dev/null ||
+          { pgrep -P "$program_pid" >/dev/null && boxed=1; }
+      }
+      x_wait 20 "the run under $1 KiB to end, show an error box or its window" started ||
+        fail "under $1 KiB: neither window, error box nor end"
+      x_ended "$program_pid" || kill -s TERM "$program_pid"
+      await_exit 10 "SIGTERM under $1 KiB"
+    }
+    # The window ran, or start-up failed with its error box or message.
+    handled() {
+      [ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && { [ -n "$boxed" ] || [ -s "$work/err" ]; }; }
+    }
+    floor=
+    for ((kib = 8192; kib <= 131072; kib += 1024)); do
+      limited "$kib"
+      handled && floor=$kib && break
+    done
+    [ -n "$floor" ] || fail "no run under 128 MiB or less started"
+    for ((kib = floor - 1024 + 128; kib < floor; kib += 128)); do
+      limited "$kib"
+      handled && floor=$kib && break
+    done
+    ran=0
+    failed=0
+    for ((kib = floor; kib <= floor + 12288; kib += 128)); do
+      limited "$kib"
+      handled || fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
+      ! grep -q "terminate called\|Sanitizer" "$work/err" || fail "under $kib KiB: $(head -n 2 "$work/err")"
+      [ "$status" -eq 0 ] && ran=$((ran + 1))
+      [ "$status" -eq 1 ] && failed=$((failed + 1))
+    done
+    [ "$ran" -gt 0 ] && [ "$failed" -gt 0 ] ||
+      fail "the limits from $floor KiB gave $ran runs and $failed failures: the shortage was not crossed"
+    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $failed start-up failures"
+    ;;
+
   *)
     fail "unknown case"
     ;;
