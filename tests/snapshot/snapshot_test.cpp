@@ -363,6 +363,48 @@ TEST_F(SnapshotTest, AnExistingPictureIsReplacedWhole) {
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"old.ppm"});
 }
 
+// Under a limit on its address space, a run that gets past the loader
+// either writes its picture or fails with a one-line message and exit
+// status 2, leaving nothing behind; running out of memory is never an
+// abort. The limits go from the lowest one at which --version works.
+TEST_F(SnapshotTest, ShortOfMemoryARunFailsWithAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no limit can be set";
+#endif
+  auto limited = [&](uint64_t kib, std::vector<std::string> arguments) {
+    std::vector<std::string> command{"prlimit", "--as=" + std::to_string(kib * 1024),
+                                     SNAPSHOT_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+  };
+  uint64_t floor = 0;
+  for (uint64_t kib = 4096; kib <= 65536 && floor == 0; kib += 256) {
+    if (ExitedWith(limited(kib, {"--version"}), 0)) floor = kib;
+  }
+  ASSERT_NE(floor, 0u) << "--version does not run under 64 MiB";
+  for (const char* name : {"short.ppm", "short.png"}) {
+    SCOPED_TRACE(name);
+    int written = 0, refused = 0;
+    for (uint64_t kib = floor; kib <= floor + 8192; kib += 64) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB");
+      const Outcome run = limited(kib, {"--out", Picture(name), "key:3", "frames:2"});
+      if (ExitedWith(run, 0)) {
+        ++written;
+        EXPECT_EQ(PictureNames(), std::vector<std::string>{name});
+        fs::remove(pictures / name);
+      } else {
+        ++refused;
+        ASSERT_TRUE(ExitedWith(run, 2)) << "status " << run.status << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("motefield-snapshot: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_TRUE(PictureNames().empty());
+      }
+    }
+    EXPECT_GT(written, 0) << "no run had memory enough";
+    EXPECT_GT(refused, 0) << "every run had memory enough";
+  }
+}
+
 // The descriptor an O_TMPFILE file is held by reads "DIRECTORY/#INODE (deleted)".
 bool HoldsUnnamedFileIn(pid_t child, const fs::path& directory) {
   std::error_code error;
