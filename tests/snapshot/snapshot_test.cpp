@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1023,12 +1024,17 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-// Runs the tool with stderr on a terminal; with stopAfterLines, sends
-// SIGTERM once that many progress lines have come.
-TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, size_t stopAfterLines = 0) {
+// Runs the tool with stderr on a terminal (of the given width; 0: none
+// known); with stopAfterLines, sends SIGTERM once that many progress lines
+// have come.
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, size_t stopAfterLines = 0,
+                          unsigned short columns = 0) {
   TerminalRun run;
   int terminal = -1, side = -1;
-  if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  if (openpty(&terminal, &side, nullptr, nullptr, columns > 0 ? &size : nullptr) != 0) {
     ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
     return run;
   }
@@ -1081,6 +1087,16 @@ uint64_t CheckProgressLines(const std::string& screen, uint64_t expectedTotal) {
     EXPECT_GT(perSecond, 0u);
     EXPECT_LT(minutes, 60u);
     EXPECT_LT(seconds, 60u);
+    // The time left is what the frames left take at the rate shown, which
+    // is the true rate rounded to a whole number.
+    if (perSecond > 0) {
+      const double framesLeft = static_cast<double>(total - done);
+      const auto leftSeconds = static_cast<double>(hours * 3600 + minutes * 60 + seconds);
+      EXPECT_GE(leftSeconds, std::floor(framesLeft / (static_cast<double>(perSecond) + 0.5)))
+          << screen.substr(at, 100);
+      EXPECT_LE(leftSeconds, std::floor(framesLeft / (static_cast<double>(perSecond) - 0.5)) + 1)
+          << screen.substr(at, 100);
+    }
     last = done;
   }
   EXPECT_GE(CountOf(screen, kProgressStart), 1u);
@@ -1104,6 +1120,39 @@ TEST_F(SnapshotTest, ALongRunShowsProgressOnATerminal) {
   CheckProgressLines(run.screen, 2 * half);
   EXPECT_TRUE(run.screen.ends_with("left\033[K\r\033[K")) << run.screen;
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"long.png"});
+}
+
+// A run that ends within its first second draws nothing.
+TEST_F(SnapshotTest, AShortRunShowsNoProgress) {
+  const TerminalRun run = RunOnTerminal({"--out", Picture("short.png"), "key:4", "frames:20"});
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.screen;
+  EXPECT_EQ(run.screen, "");
+  EXPECT_EQ(PictureNames(), std::vector<std::string>{"short.png"});
+}
+
+// On a terminal narrower than the line, each line is cut to fit, so that
+// none wraps: a wrapped line would leave a line behind at every rewrite.
+TEST_F(SnapshotTest, TheProgressLineFitsANarrowTerminal) {
+  for (const unsigned short columns : {30, 60, 200}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    const TerminalRun run =
+        RunOnTerminal({"--out", Picture("long.png"), "key:4", "frames:10000000"}, 3, columns);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.screen;
+    EXPECT_EQ(CountOf(run.screen, kProgressStart), 3u) << run.screen;
+    const std::string full = "motefield-snapshot: frame ";
+    for (size_t at = run.screen.find('\r'); at != std::string::npos;
+         at = run.screen.find('\r', at + 1)) {
+      const size_t end = run.screen.find("\033[K", at);
+      ASSERT_NE(end, std::string::npos) << run.screen;
+      const std::string shown = run.screen.substr(at + 1, end - at - 1);
+      EXPECT_LT(shown.size(), columns) << shown;
+      EXPECT_EQ(shown.substr(0, full.size()), full.substr(0, shown.size()));
+      if (columns == 200) {
+        EXPECT_TRUE(shown.ends_with(" left")) << shown;
+      }
+    }
+  }
+  EXPECT_TRUE(PictureNames().empty());
 }
 
 TEST_F(SnapshotTest, ALongRunIsQuietWhenStderrIsNoTerminal) {
