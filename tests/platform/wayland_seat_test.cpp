@@ -112,9 +112,9 @@ TEST_F(WaylandSeatTest, AsksTheCompositorForAKeyboard) {
     ASSERT_NE(compositor.Socket(), nullptr);
     setenv("WAYLAND_DISPLAY", compositor.Socket(), 1);
     std::string refusal;
-    bool unanswered = false;
-    EXPECT_EQ(WaylandDriverUsable(c.driver, &refusal, &unanswered), c.usable);
-    EXPECT_EQ(unanswered, !c.usable);
+    bool refused = false;
+    EXPECT_EQ(WaylandDriverUsable(c.driver, &refusal, &refused), c.usable);
+    EXPECT_EQ(refused, !c.usable);
     if (c.usable) {
       EXPECT_TRUE(refusal.empty()) << refusal;
     } else {
@@ -159,13 +159,13 @@ TEST_F(WaylandSeatTest, AnUnreachableDisplayIsNamedWithTheReason) {
     QuietWaylandLog(true);
     testing::internal::CaptureStderr();
     std::string reason;
-    bool unanswered = false;
-    EXPECT_FALSE(WaylandDriverUsable("wayland", &reason, &unanswered));
+    bool refused = false;
+    EXPECT_FALSE(WaylandDriverUsable("wayland", &reason, &refused));
     EXPECT_EQ(WaylandDisplayFailure("SDL's complaint"), expected);
     const std::string printed = testing::internal::GetCapturedStderr();
     QuietWaylandLog(false);
     EXPECT_EQ(reason, expected);
-    EXPECT_FALSE(unanswered);
+    EXPECT_FALSE(refused);
     EXPECT_EQ(printed, "");
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
   }
@@ -185,12 +185,12 @@ TEST_F(WaylandSeatTest, ASilentCompositorIsGivenUpOn) {
   setenv("WAYLAND_DISPLAY", "silent", 1);
   const auto start = std::chrono::steady_clock::now();
   std::string reason;
-  bool unanswered = false;
-  EXPECT_FALSE(WaylandDriverUsable("wayland", &reason, &unanswered));
+  bool refused = false;
+  EXPECT_FALSE(WaylandDriverUsable("wayland", &reason, &refused));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::seconds(4));
   EXPECT_LE(waited, std::chrono::seconds(8));
-  EXPECT_TRUE(unanswered);
+  EXPECT_TRUE(refused);
   EXPECT_EQ(reason, "the Wayland compositor on silent did not answer within 5 seconds");
   close(listener);
 }
@@ -205,8 +205,8 @@ TEST_F(WaylandSeatTest, ALaunchersConnectionIsLeftForSdl) {
   const std::string number = std::to_string(pair[0]);
   setenv("WAYLAND_SOCKET", number.c_str(), 1);
   std::string reason;
-  bool unanswered = false;
-  EXPECT_TRUE(WaylandDriverUsable("wayland", &reason, &unanswered));
+  bool refused = false;
+  EXPECT_TRUE(WaylandDriverUsable("wayland", &reason, &refused));
   EXPECT_TRUE(reason.empty()) << reason;
   ASSERT_NE(std::getenv("WAYLAND_SOCKET"), nullptr) << "WAYLAND_SOCKET was taken";
   EXPECT_EQ(std::string(std::getenv("WAYLAND_SOCKET")), number);

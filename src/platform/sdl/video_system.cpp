@@ -128,8 +128,8 @@ std::string XDisplayFailure(const std::string& driverError) {
 
 // One driver, as SDL would start it from SDL_VIDEODRIVER; a Wayland driver
 // only once its compositor has answered. On failure *why says why.
-bool StartDriver(const std::string& driver, std::string* why, bool* unanswered) {
-  if (!WaylandDriverUsable(driver.c_str(), why, unanswered)) return false;
+bool StartDriver(const std::string& driver, std::string* why, bool* refused) {
+  if (!WaylandDriverUsable(driver.c_str(), why, refused)) return false;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   *why = IsWaylandDriver(driver.c_str()) ? WaylandDisplayFailure(SDL_GetError()) : SDL_GetError();
@@ -143,7 +143,7 @@ bool StartVideo() {
   QuietWaylandLog(true);
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
-  bool unanswered = false;
+  bool refused = false;
   std::string refusal;
   if (named != nullptr && named[0] != '\0') {
     // The drivers in the order given, as SDL takes them: the first that
@@ -156,10 +156,10 @@ bool StartVideo() {
       const std::string driver = list.substr(at, comma - at);
       at = comma + 1;
       if (driver.empty()) continue;
-      bool silent = false;
-      started = StartDriver(driver, &why, &silent);
-      if (!started && silent) {
-        unanswered = true;
+      bool turnedAway = false;
+      started = StartDriver(driver, &why, &turnedAway);
+      if (!started && turnedAway) {
+        refused = true;
         refusal = why;
       }
     }
@@ -181,11 +181,11 @@ bool StartVideo() {
       const char* driver = SDL_GetVideoDriver(i);
       if (IsHeadlessDriver(driver)) continue;
       std::string why;
-      bool silent = false;
-      started = StartDriver(driver, &why, &silent);
+      bool turnedAway = false;
+      started = StartDriver(driver, &why, &turnedAway);
       if (started) break;
-      if (silent) {
-        unanswered = true;
+      if (turnedAway) {
+        refused = true;
         refusal = why;
       }
       if (std::strcmp(driver, "x11") == 0) x11Error = why;
@@ -207,7 +207,7 @@ bool StartVideo() {
     }
   }
   QuietWaylandLog(false);
-  state.refused = !started && unanswered;
+  state.refused = !started && refused;
   if (!started) {
     SDL_Quit();
     return false;

@@ -62,38 +62,41 @@ void OnDone(void* data, wl_callback* callback, uint32_t) {
 
 const wl_callback_listener doneListener{OnDone};
 
-// wl_display_roundtrip, bounded: false when the connection fails or the
-// deadline passes first.
+// One wait for the compositor's answers, bounded: false when the
+// connection fails or the deadline passes first.
+bool ReadAnswers(wl_display* display, std::chrono::steady_clock::time_point deadline) {
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) return false;
+  }
+  if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display);
+    return false;
+  }
+  int polled = -1;
+  do {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+    polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+  } while (polled < 0 && errno == EINTR);
+  if (polled <= 0) {
+    wl_display_cancel_read(display);
+    return false;
+  }
+  return wl_display_read_events(display) >= 0 && wl_display_dispatch_pending(display) >= 0;
+}
+
+// wl_display_roundtrip, bounded.
 bool RoundTrip(wl_display* display, std::chrono::steady_clock::time_point deadline) {
   bool done = false;
   wl_callback* callback = wl_display_sync(display);
   if (callback == nullptr) return false;
   wl_callback_add_listener(callback, &doneListener, &done);
-  while (!done) {
-    while (wl_display_prepare_read(display) != 0) {
-      if (wl_display_dispatch_pending(display) < 0) return false;
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display);
-      return false;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-    const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
-    if (polled < 0 && errno == EINTR) {
-      wl_display_cancel_read(display);
-      continue;
-    }
-    if (polled <= 0) {
-      wl_display_cancel_read(display);
-      return false;
-    }
-    if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0) {
-      return false;
-    }
+  while (!done && ReadAnswers(display, deadline)) {
   }
-  return true;
+  // The answer destroys the callback; without one it is ours to destroy.
+  if (!done) wl_callback_destroy(callback);
+  return done;
 }
 
 // The display libwayland connects to: WAYLAND_DISPLAY, or wayland-0.
@@ -127,7 +130,7 @@ bool IsWaylandDriver(const char* driver) {
   return driver != nullptr && strcasecmp(driver, "wayland") == 0;
 }
 
-bool WaylandDriverUsable(const char* driver, std::string* reason, bool* unanswered) {
+bool WaylandDriverUsable(const char* driver, std::string* reason, bool* refused) {
   if (!IsWaylandDriver(driver)) return true;
   // A connection handed over by a launcher (WAYLAND_SOCKET) can be taken
   // only once, and SDL needs it.
@@ -149,7 +152,7 @@ bool WaylandDriverUsable(const char* driver, std::string* reason, bool* unanswer
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   if (answered && query.keyboard) return true;
-  *unanswered = true;
+  *refused = true;
   if (!answered) {
     *reason =
         "the Wayland compositor on " + DisplayName() +

@@ -9,11 +9,11 @@
 // Called by the video system just before SDL starts the one driver named.
 // True unless the driver is Wayland and its compositor cannot be reached,
 // does not answer within a few seconds, or offers no seat with a keyboard;
-// then *reason says which display and why in one line, and *unanswered is
+// then *reason says which display and why in one line, and *refused is
 // set when the compositor was reached but kept silent or refused (nothing
 // could be shown there). A connection handed over in WAYLAND_SOCKET is
 // left to SDL, which alone may take it.
-bool WaylandDriverUsable(const char* driver, std::string* reason, bool* unanswered);
+bool WaylandDriverUsable(const char* driver, std::string* reason, bool* refused);
 
 // True for SDL's Wayland driver's name, in any letter case.
 bool IsWaylandDriver(const char* driver);
