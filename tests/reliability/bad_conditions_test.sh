@@ -457,7 +457,8 @@ case "$case_name" in
     fi
     start_display
     # limited KIB: one run under a limit of KIB KiB; sets `status`, and
-    # `boxed` when an error box (SDL's child process) was up.
+    # `boxed` when an error box (SDL's child process, a fork of the program
+    # or zenity; not another child such as D-Bus's autolaunch) was up.
     limited() {
       boxed=
       prlimit --as=$(($1 * 1024)) env --default-signal=INT "$program" 2>"$work/err" &
@@ -465,17 +466,21 @@ case "$case_name" in
       x_track "$program_pid"
       started() {
         x_ended "$program_pid" || x_find_window --name "^$title\$" >/dev/null ||
-          { pgrep -P "$program_pid" >/dev/null && boxed=1; }
+          { pgrep -P "$program_pid" -x "$(basename "$program")|zenity" >/dev/null && boxed=1; }
       }
       x_wait 20 "the run under $1 KiB to end, show an error box or its window" started ||
         fail "under $1 KiB: neither window, error box nor end"
-      x_ended "$program_pid" || kill -s TERM "$program_pid"
-      await_exit 10 "SIGTERM under $1 KiB"
+      # An error box up is the failure shown; how a signal then ends the
+      # program is the boxes' own test.
+      if [ -n "$boxed" ]; then
+        kill -s KILL "$program_pid"
+      elif ! x_ended "$program_pid"; then
+        kill -s TERM "$program_pid"
+      fi
+      await_exit 10 "the run under $1 KiB to be stopped"
     }
     # The window ran, or start-up failed with its error box or message.
-    handled() {
-      [ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && { [ -n "$boxed" ] || [ -s "$work/err" ]; }; }
-    }
+    handled() { [ -n "$boxed" ] || [ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && [ -s "$work/err" ]; }; }
     floor=
     for ((kib = 8192; kib <= 131072; kib += 1024)); do
       limited "$kib"
@@ -487,17 +492,23 @@ case "$case_name" in
       handled && floor=$kib && break
     done
     ran=0
+    boxes=0
     failed=0
     for ((kib = floor; kib <= floor + 12288; kib += 128)); do
       limited "$kib"
       handled || fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
       ! grep -q "terminate called\|Sanitizer" "$work/err" || fail "under $kib KiB: $(head -n 2 "$work/err")"
-      [ "$status" -eq 0 ] && ran=$((ran + 1))
-      [ "$status" -eq 1 ] && failed=$((failed + 1))
+      if [ -n "$boxed" ]; then
+        boxes=$((boxes + 1))
+      elif [ "$status" -eq 0 ]; then
+        ran=$((ran + 1))
+      else
+        failed=$((failed + 1))
+      fi
     done
-    [ "$ran" -gt 0 ] && [ "$failed" -gt 0 ] ||
-      fail "the limits from $floor KiB gave $ran runs and $failed failures: the shortage was not crossed"
-    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $failed start-up failures"
+    [ "$ran" -gt 0 ] && [ $((boxes + failed)) -gt 0 ] ||
+      fail "the limits from $floor KiB gave $ran runs, $boxes error boxes and $failed failures: the shortage was not crossed"
+    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $boxes error boxes, $failed failures with a message"
     ;;
 
   *)
