@@ -614,6 +614,73 @@ case "$case_name" in
     done
     ;;
 
+  out_of_memory)
+    # Under a limit on the address space the start-up runs out of memory
+    # somewhere: every limit ends in the window running (closed with
+    # SIGTERM: 0) or in a start-up failure with its message (1), never in
+    # an abort or a crash. The lowest limit that reaches the program's own
+    # start-up is found first: below it the loader, or a library's
+    # constructor, gives up before the program runs.
+    if ldd "$program" | grep -q libasan; then
+      echo "skipped: AddressSanitizer reserves terabytes of address space, so a limit on it cannot be set"
+      exit 77
+    fi
+    start_display
+    # limited KIB: one run under a limit of KIB KiB; sets `status`, and
+    # `boxed` when an error box (SDL's child process, a fork of the program
+    # or zenity; not another child such as D-Bus's autolaunch) was up.
+    limited() {
+      boxed=
+      prlimit --as=$(($1 * 1024)) env --default-signal=INT "$program" 2>"$work/err" &
+      program_pid=$!
+      x_track "$program_pid"
+      started() {
+        x_ended "$program_pid" || x_find_window --name "^$title\$" >/dev/null ||
+          { pgrep -P "$program_pid" -x "$(basename "$program")|zenity" >/dev/null && boxed=1; }
+      }
+      x_wait 20 "the run under $1 KiB to end, show an error box or its window" started ||
+        fail "under $1 KiB: neither window, error box nor end"
+      # An error box up is the failure shown; how a signal then ends the
+      # program is the boxes' own test.
+      if [ -n "$boxed" ]; then
+        kill -s KILL "$program_pid"
+      elif ! x_ended "$program_pid"; then
+        kill -s TERM "$program_pid"
+      fi
+      await_exit 10 "the run under $1 KiB to be stopped"
+    }
+    # The window ran, or start-up failed with its error box or message.
+    handled() { [ -n "$boxed" ] || [ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && [ -s "$work/err" ]; }; }
+    floor=
+    for ((kib = 8192; kib <= 131072; kib += 1024)); do
+      limited "$kib"
+      handled && floor=$kib && break
+    done
+    [ -n "$floor" ] || fail "no run under 128 MiB or less started"
+    for ((kib = floor - 1024 + 128; kib < floor; kib += 128)); do
+      limited "$kib"
+      handled && floor=$kib && break
+    done
+    ran=0
+    boxes=0
+    failed=0
+    for ((kib = floor; kib <= floor + 12288; kib += 128)); do
+      limited "$kib"
+      handled || fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
+      ! grep -q "terminate called\|Sanitizer" "$work/err" || fail "under $kib KiB: $(head -n 2 "$work/err")"
+      if [ -n "$boxed" ]; then
+        boxes=$((boxes + 1))
+      elif [ "$status" -eq 0 ]; then
+        ran=$((ran + 1))
+      else
+        failed=$((failed + 1))
+      fi
+    done
+    [ "$ran" -gt 0 ] && [ $((boxes + failed)) -gt 0 ] ||
+      fail "the limits from $floor KiB gave $ran runs, $boxes error boxes and $failed failures: the shortage was not crossed"
+    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $boxes error boxes, $failed failures with a message"
+    ;;
+
   *)
     fail "unknown case"
     ;;
