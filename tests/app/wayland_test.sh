@@ -275,15 +275,15 @@ kill -CONT "$weston_pid"
 echo "ok: a silent compositor: the reason and exit code 1 within seconds"
 
 # No compositor to reach: the reason names the display and why, and
-# nothing comes before the program's own lines (no libwayland complaint).
-# Lines of a zenity box that could not open are not the program's.
+# nothing comes before the program's own lines (no libwayland complaint,
+# nothing of a box that could not open).
 : >"$work/runtime/file"
 mkfifo "$work/runtime/fifo"
 own_lines_only() {
   local reason=$1 line
   while IFS= read -r line; do
     case "$line" in
-      "" | "(zenity:"* | "Error !: Couldnt create window!.") ;;
+      "" | "Error !: Couldnt create window!.") ;;
       "Cannot create window: $reason") reason= ;;
       *) fail "a line not the program's own on stderr: '$line'" ;;
     esac

@@ -2,7 +2,6 @@
 // one canvas, so there is at most one window.
 #include "common/activation.h"
 #include "common/message_queue.h"
-#include "common/screen_hold.h"
 #include "common/seam_state.h"
 #include "common/window_class.h"
 #include "common/window_registry.h"
@@ -102,7 +101,3 @@ HWND SetFocus(HWND window) {
 }
 
 HWND GetForegroundWindow() { return ForegroundWindow(); }
-
-// The page leaves the screen to the browser, which keeps it on or lets it
-// blank by its own rules whatever the page does.
-void HoldScreenOn(WindowRecord&, bool) {}
