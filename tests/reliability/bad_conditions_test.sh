@@ -143,7 +143,9 @@ program_over_tcp() { program_env+=(DISPLAY="127.0.0.1${DISPLAY}"); }
 # only: it passes no file descriptors, and with a LIMIT above 0 cuts the
 # connection once the client sent that many bytes. start_relay LIMIT
 start_relay() {
-  local number=987
+  # Numbers of their own for each test (tests run side by side, and the
+  # unreachable display's are another range).
+  local number=$((1000 + $$ % 4000))
   while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
   relay_socket=/tmp/.X11-unix/X$number
   "$x_relay" "$relay_socket" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >/dev/null 2>&1 &
@@ -349,7 +351,7 @@ case "$case_name" in
   display_unreachable)
     # A display nobody serves: the line after the fixed message names it and
     # says why it could not be opened.
-    number=987
+    number=$((5000 + $$ % 4000))
     while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
     export DISPLAY=:$number
     launch 2>"$work/err"
