@@ -50,9 +50,11 @@ fail() {
 
 # The client area off the compositor's output, where find_window found it.
 grab() { grab_client_area "$locate" "$work" "$work/$1.rgb"; }
+# The client area shows the seeded frame now (no wait).
 until_seeded() { grab_equals seeded; }
 # Finds the seeded frame on the output; sets window_x and window_y.
 find_window() { find_client_area "$locate" "$work/seeded.rgb" "$work"; }
+# Keys typed into the compositor's window, 150 ms apart.
 send_keys() { DISPLAY=$host_display xdotool key --delay 150 "$@"; }
 # The processor time PID has used, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
