@@ -1,18 +1,32 @@
 // The real program under a compositor of the test's own that sends event
 // orders and configures real compositors send: the keyboard focus before any
 // keymap, a tiled then a floating configure, client-side decorations asked
-// for later or from the start, the focus coming and going. The program must keep showing its window
-// at the size it acknowledged, and end with 0 when closed.
+// for later or from the start, the focus coming and going, a size imposed in
+// one dimension only. The program must keep showing its window at the size
+// it acknowledged, the whole frame scaled into it, and end with 0 when
+// closed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
+#include "common/frame_copy.h"
+#include "ppm_pixels.h"
 #include "scripted_compositor.h"
 #include "xdg-shell-server-protocol.h"
+
+// Sizes in failure messages as WIDTHxHEIGHT.
+void PrintTo(const ScriptedCompositor::Size& size, std::ostream* out) {
+  *out << size.width << "x" << size.height;
+}
 
 namespace {
 
@@ -21,6 +35,7 @@ using Decorations = ScriptedCompositor::Decorations;
 
 constexpr int kShowMs = 20000;
 constexpr int kFramesMs = 10000;
+constexpr int kSnapshotMs = 30000;
 constexpr Size kOwnSize{800, 600};
 
 class CompositorEventsTest : public ::testing::Test {
@@ -76,6 +91,17 @@ class CompositorEventsTest : public ::testing::Test {
       if (commit.ackedSerial >= serial) sizes.push_back(commit.buffer);
     }
     return sizes;
+  }
+
+  // The seeded frame, as the snapshot tool draws it, in 0xRRGGBB words.
+  std::vector<uint32_t> SeededFrame() const {
+    const std::string path = runtime_ + "/seeded.ppm";
+    ChildProcess snapshot = ChildProcess::Start({MOTEFIELD_SNAPSHOT, "--out", path, "frames:1"});
+    const ChildEnd end = snapshot.Wait(kSnapshotMs);
+    EXPECT_FALSE(end.timedOut) << "the snapshot tool ran past " << kSnapshotMs << " ms";
+    EXPECT_EQ(end.ExitCode(), 0) << "the snapshot tool failed, signal " << end.Signal();
+    std::ifstream file(path, std::ios::binary);
+    return PpmPixels({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
   }
 
   std::string runtime_;
@@ -143,6 +169,89 @@ TEST_F(CompositorEventsTest, BuffersFollowEachAcknowledgedConfigure) {
     for (const Size& size : sizes) {
       ASSERT_EQ(size, step.expected) << "buffers after the acknowledgement: " << Describe(sizes);
     }
+  }
+  ExpectCleanClose(compositor, program);
+}
+
+// The whole frame scaled by nearest pixel into `size`, in 0xRRGGBB words, as
+// the window is to show it.
+std::vector<uint32_t> ScaledFrame(const std::vector<uint32_t>& frame, Size size) {
+  IDirect3DSurface9* surface = nullptr;
+  EXPECT_EQ(CreateMemorySurface(kOwnSize.width, kOwnSize.height, D3DFMT_X8R8G8B8, 0, &surface),
+            D3D_OK);
+  std::vector<uint32_t> scaled(static_cast<std::size_t>(size.width) * size.height);
+  if (surface == nullptr || frame.size() != std::size_t{kOwnSize.width} * kOwnSize.height) {
+    if (surface != nullptr) surface->Release();
+    return scaled;
+  }
+  auto* base = reinterpret_cast<uint8_t*>(surface->Pixels());
+  for (int y = 0; y < kOwnSize.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<std::size_t>(y) * surface->Pitch());
+    for (int x = 0; x < kOwnSize.width; ++x) {
+      row[x] = 0xFF000000u | frame[static_cast<std::size_t>(y) * kOwnSize.width + x];
+    }
+  }
+  ScaleNearest(*surface, {reinterpret_cast<uint8_t*>(scaled.data()), size.width, size.height,
+                          size.width * 4});
+  surface->Release();
+  for (uint32_t& pixel : scaled) pixel &= 0xFFFFFF;
+  return scaled;
+}
+
+// Where two pictures of the same size first differ, or "" where they do not.
+std::string FirstDifference(const std::vector<uint32_t>& shown,
+                            const std::vector<uint32_t>& expected, Size size) {
+  if (shown.size() != expected.size()) {
+    return std::to_string(shown.size()) + " pixels for " + std::to_string(expected.size());
+  }
+  std::size_t differing = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != expected[i] && differing++ == 0) first = i;
+  }
+  if (differing == 0) return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu pixels differ, the first at %zu, %zu: %06X for %06X",
+                differing, first % size.width, first / size.width, shown[first], expected[first]);
+  return text;
+}
+
+// A tiling compositor may change only the height (a tile as wide as the
+// window) or only the width: the buffers take exactly the acknowledged size,
+// and show the whole frame scaled into it.
+TEST_F(CompositorEventsTest, OneDimensionChangedScalesTheWholeFrame) {
+  const std::vector<uint32_t> seeded = SeededFrame();
+  ASSERT_EQ(seeded.size(), std::size_t{kOwnSize.width} * kOwnSize.height) << "no seeded frame";
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  const std::vector<uint32_t> tiled{XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_RIGHT};
+  const struct {
+    const char* name;
+    Size configured;
+    std::vector<uint32_t> states;
+  } steps[] = {
+      {"taller", {800, 700}, tiled},        {"own size again", kOwnSize, {}},
+      {"shorter", {800, 450}, tiled},       {"wider", {1000, 600}, tiled},
+      {"own size once more", kOwnSize, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t serial = compositor.Configure(step.configured, step.states);
+    compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
+                        kFramesMs);
+    ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+    const std::vector<Size> sizes = BuffersAfter(compositor, serial);
+    for (const Size& size : sizes) {
+      ASSERT_EQ(size, step.configured) << "buffers after the acknowledgement: " << Describe(sizes);
+    }
+    const ScriptedCompositor::Picture& shown = compositor.LastPicture();
+    ASSERT_EQ(shown.size, step.configured);
+    EXPECT_EQ(FirstDifference(shown.pixels, ScaledFrame(seeded, step.configured), step.configured),
+              "");
   }
   ExpectCleanClose(compositor, program);
 }

@@ -77,6 +77,26 @@ bool Is(const wl_message& request, const char* name) {
   return std::strcmp(request.name, name) == 0;
 }
 
+// Only the 32-bit formats with red, green and blue in the same places are
+// read; any other buffer gives no pixels.
+ScriptedCompositor::Picture CopyPicture(wl_shm_buffer* buffer, ScriptedCompositor::Size size) {
+  ScriptedCompositor::Picture picture{size, {}};
+  if (buffer == nullptr) return picture;
+  const uint32_t format = wl_shm_buffer_get_format(buffer);
+  if (format != WL_SHM_FORMAT_XRGB8888 && format != WL_SHM_FORMAT_ARGB8888) return picture;
+  const auto stride = static_cast<std::size_t>(wl_shm_buffer_get_stride(buffer));
+  picture.pixels.resize(static_cast<std::size_t>(size.width) * size.height);
+  wl_shm_buffer_begin_access(buffer);
+  const auto* data = static_cast<const uint8_t*>(wl_shm_buffer_get_data(buffer));
+  for (int32_t y = 0; y < size.height; ++y) {
+    uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * size.width;
+    std::memcpy(row, data + y * stride, static_cast<std::size_t>(size.width) * 4);
+    for (int32_t x = 0; x < size.width; ++x) row[x] &= 0xFFFFFF;
+  }
+  wl_shm_buffer_end_access(buffer);
+  return picture;
+}
+
 }  // namespace
 
 ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
@@ -230,10 +250,12 @@ void ScriptedCompositor::OnCommit(wl_resource* surface) {
   }
   if (state.attached && state.pending != nullptr) {
     Size size;
-    if (wl_shm_buffer* buffer = wl_shm_buffer_get(state.pending)) {
+    wl_shm_buffer* buffer = wl_shm_buffer_get(state.pending);
+    if (buffer != nullptr) {
       size = {wl_shm_buffer_get_width(buffer), wl_shm_buffer_get_height(buffer)};
     }
-    // The pixels are not kept: the buffer goes back at once.
+    // The pixels are copied out: the buffer goes back at once.
+    if (toplevel != nullptr) lastPicture_ = CopyPicture(buffer, size);
     wl_buffer_send_release(state.pending);
     if (toplevel != nullptr) {
       commits_.push_back({size, acked_});

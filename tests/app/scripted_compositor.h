@@ -4,7 +4,8 @@
 // request for client-side decorations. It offers what SDL and libdecor need
 // (compositor, subcompositor, shared memory, xdg-shell with decorations, an
 // output, a seat with a keyboard, idle inhibitors) and records what the program does with
-// them: sizes asked for, configures acknowledged, buffers committed.
+// them: sizes asked for, configures acknowledged, buffers committed (and the
+// pixels of the newest).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,12 @@ class ScriptedCompositor {
     Size buffer;
     uint32_t ackedSerial;  // the last configure acknowledged before it
   };
+  // The pixels of a committed buffer as the compositor shows them: rows of
+  // 0xRRGGBB words, packed, the unused byte dropped.
+  struct Picture {
+    Size size;
+    std::vector<uint32_t> pixels;
+  };
   // How the compositor answers a toplevel's decoration object.
   enum class Decorations { ServerSide, ClientSide };
 
@@ -49,6 +56,8 @@ class ScriptedCompositor {
   Size MinimumAtMap() const { return minimumAtMap_; }
   Size MaximumAtMap() const { return maximumAtMap_; }
   const std::vector<Commit>& Commits() const { return commits_; }
+  // What the newest commit of the toplevel's surface showed.
+  const Picture& LastPicture() const { return lastPicture_; }
   uint32_t AckedSerial() const;
 
   // Idle inhibitors the program holds.
@@ -114,4 +123,5 @@ class ScriptedCompositor {
   int inhibitors_ = 0;
   Size minimumAtMap_, maximumAtMap_;
   std::vector<Commit> commits_;
+  Picture lastPicture_;
 };

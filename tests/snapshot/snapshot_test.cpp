@@ -25,6 +25,7 @@
 
 #include "child_process.h"
 #include "field_fixture.h"
+#include "ppm_pixels.h"
 
 namespace {
 
@@ -35,24 +36,6 @@ constexpr uint32_t kBlack = 0x000000;
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The pixels of a binary PPM of width x height as 0xRRGGBB words, after
-// checking the header; empty when the header or the size is wrong.
-std::vector<uint32_t> PpmPixels(const std::string& bytes, int width = 800, int height = 600) {
-  const std::string header =
-      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  const size_t size = header.size() + static_cast<size_t>(width) * height * 3;
-  EXPECT_EQ(bytes.substr(0, header.size()), header);
-  EXPECT_EQ(bytes.size(), size);
-  std::vector<uint32_t> picture;
-  if (bytes.size() != size || bytes.substr(0, header.size()) != header) return picture;
-  for (size_t at = header.size(); at < bytes.size(); at += 3) {
-    picture.push_back(static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 16 |
-                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-                      static_cast<uint8_t>(bytes[at + 2]));
-  }
-  return picture;
 }
 
 struct Outcome {
