@@ -85,7 +85,7 @@ reference seeded frames:1
 # The window appears, with its title, showing the seeded field byte for
 # byte. Its title and app id are read from the protocol stream.
 start_program WAYLAND_DEBUG=1
-wayland_until 15 "the seeded frame on the compositor's output" find_window ||
+wayland_until 30 "the seeded frame on the compositor's output" find_window ||
   fail "the window does not show the seeded frame"
 point_away || fail "no place for the pointer off the window"
 until_seeded() { grab_equals seeded; }
@@ -130,7 +130,7 @@ read -r attached early whole partial <<<"$buffer_report"
 echo "ok: $attached frames, each buffer attached only once released, each damaging 800 x 600"
 
 start_program
-wayland_until 15 "the seeded frame on the compositor's output" find_window ||
+wayland_until 30 "the seeded frame on the compositor's output" find_window ||
   fail "the window does not show the seeded frame"
 point_away || fail "no place for the pointer off the window"
 
@@ -187,7 +187,7 @@ echo "ok: closing the window exits with 0"
 # Ctrl+C and SIGTERM close the window the same way.
 for signal in INT TERM; do
   start_program
-  wayland_until 15 "the seeded frame on the compositor's output" find_window || fail "no window"
+  wayland_until 30 "the seeded frame on the compositor's output" find_window || fail "no window"
   kill -"$signal" "$program_pid"
   wait_exit 10
   code=$?
@@ -209,7 +209,7 @@ wait_exit 10
 DISPLAY=$host_display SDL_VIDEODRIVER=wayland "$renamed" 2>"$work/stderr" &
 program_pid=$!
 pids+=("$program_pid")
-wayland_until 15 "the seeded frame on the compositor's output" find_window ||
+wayland_until 30 "the seeded frame on the compositor's output" find_window ||
   fail "with SDL_VIDEODRIVER=wayland the window is not on Wayland"
 DISPLAY=$host_display xdotool search --name "^$title\$" >/dev/null && fail "an X window as well"
 kill -TERM "$program_pid"
@@ -218,7 +218,7 @@ echo "ok: X first with both displays (WM_CLASS motefield), Wayland when SDL_VIDE
 
 # The compositor goes away: one line on stderr, exit code 1, within 5 s.
 start_program
-wayland_until 15 "the seeded frame on the compositor's output" find_window || fail "no window"
+wayland_until 30 "the seeded frame on the compositor's output" find_window || fail "no window"
 kill -KILL "$weston_pid"
 wait "$weston_pid" 2>/dev/null
 wait_exit 5

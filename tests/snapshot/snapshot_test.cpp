@@ -1126,12 +1126,14 @@ TEST_F(SnapshotTest, ALongRunShowsProgressOnATerminal) {
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"long.png"});
 }
 
-// A run that ends within its first second draws nothing.
+// A run that ends within its first second draws nothing. Two frames into a
+// PPM stay far below a second even with the sanitizers on a loaded machine,
+// and a line drawn at once would show after the first.
 TEST_F(SnapshotTest, AShortRunShowsNoProgress) {
-  const TerminalRun run = RunOnTerminal({"--out", Picture("short.png"), "key:4", "frames:20"});
+  const TerminalRun run = RunOnTerminal({"--out", Picture("short.ppm"), "key:4", "frames:2"});
   ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.screen;
   EXPECT_EQ(run.screen, "");
-  EXPECT_EQ(PictureNames(), std::vector<std::string>{"short.png"});
+  EXPECT_EQ(PictureNames(), std::vector<std::string>{"short.ppm"});
 }
 
 // On a terminal narrower than the line, each line is cut to fit, so that
