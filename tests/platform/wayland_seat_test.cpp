@@ -1,8 +1,6 @@
 // The check made before SDL's Wayland driver starts, against a compositor of
 // the test's own (libwayland-server, on a thread): with no seat, a seat
 // without a keyboard and one with, and with other drivers named.
-#include "sdl/wayland_seat.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "wayland/seat.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "common/input_state.h"
 #include "common/message_queue.h"
 #include "common/window_registry.h"
-#include "sdl/wayland_connection.h"
 #include "sdl/window_ids.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "sdl/x11_events.h"
+#include "wayland/connection.h"
+#include "x11/events.h"
 
 namespace {
 

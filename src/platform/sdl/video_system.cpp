@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "sdl/close_signals.h"
-#include "sdl/wayland_seat.h"
 #include "sdl/window_presenter.h"
-#include "sdl/x11_events.h"
+#include "wayland/seat.h"
+#include "x11/events.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <SDL.h>
 
 #include "common/activation.h"
+#include "common/failure_reason.h"
 #include "common/message_queue.h"
 #include "common/seam_state.h"
 #include "common/window_class.h"
 #include "common/window_registry.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
-#include "sdl/failure_reason.h"
 #include "sdl/video_system.h"
-#include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
+#include "x11/window_mapping.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "common/frame_copy.h"
 #include "common/memory_surface.h"
 #include "common/window_registry.h"
-#include "sdl/wayland_presenter.h"
 #include "sdl/window_ids.h"
-#include "sdl/x11_frame.h"
-#include "sdl/x11_shared_frames.h"
+#include "wayland/presenter.h"
+#include "x11/frame.h"
+#include "x11/shared_frames.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Two shared-memory buffers on the window's Wayland surface.
-#include "sdl/wayland_presenter.h"
+#include "wayland/presenter.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sdl/wayland_connection.h"
+#include "wayland/connection.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sdl/x11_events.h"
+#include "x11/events.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "sdl/x11_frame.h"
+#include "x11/frame.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "sdl/x11_shared_frames.h"
+#include "x11/shared_frames.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
