@@ -1,7 +1,6 @@
 // Two shared-memory buffers on the window's Wayland surface.
 #include "wayland/presenter.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -9,6 +8,7 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "wayland/connection.h"
@@ -126,18 +126,20 @@ int FreeIndex(const WaylandPresenter& presenter) {
 // SDL.
 int WaitForFreeBuffer(WaylandPresenter& presenter) {
   wl_display* display = presenter.display;
-  const Uint64 deadline = SDL_GetTicks64() + ReleaseWaitMs;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReleaseWaitMs);
   for (;;) {
     if (wl_display_dispatch_queue_pending(display, presenter.queue) < 0) break;
     const int free = FreeIndex(presenter);
     if (free >= 0) return free;
-    const Uint64 now = SDL_GetTicks64();
+    const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return -1;
     // Events already queued for us come first.
     if (wl_display_prepare_read_queue(display, presenter.queue) != 0) continue;
     wl_display_flush(display);
     pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(deadline - now)) > 0) {
+    if (poll(&ready, 1,
+             static_cast<int>(
+                 std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count())) > 0) {
       if (wl_display_read_events(display) < 0) break;
     } else {
       wl_display_cancel_read(display);

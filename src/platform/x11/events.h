@@ -3,9 +3,15 @@
 // is AltGr, and clicks where no window manager hands out the focus.
 #pragma once
 
-// From the video system's start on the X11 driver until its stop.
-void WatchX11Events();
-void StopWatchingX11Events();
+struct SDL_SysWMmsg;
+
+// From the video system's start on the X11 driver until its stop: every
+// error on the program's requests ends it with one line on stderr.
+void WatchX11Errors();
+void StopWatchingX11Errors();
+// Each window-system event SDL hands over: true when it was an X event,
+// taken here and not to be queued.
+bool TakeX11Event(SDL_SysWMmsg& message);
 // The right Alt key last pressed was the layout's AltGr (ISO_Level3_Shift),
 // not an Alt key.
 bool RightAltIsAltGr();
