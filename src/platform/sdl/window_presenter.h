@@ -11,17 +11,12 @@
 #include "platform/direct3d9.h"
 #include "sdl/window_record.h"
 
-// Window painting and destruction, the device's end and size changes, before
-// the window surface is painted or goes: a back buffer living in it moves back
-// into its own memory, its pixels unchanged.
-void TakeFrameOutOfSurface(WindowRecord& window);
-// At creation: whether frames can be shown in the window, through SDL's
-// window surface, converted for the screen (a 30-bit one), or on Wayland
-// through buffers of our own. False, with the reason in `why`, on a screen
-// no frame can be shown on (256 colours) or a compositor without shared
-// memory.
+// At creation: chooses, once, the way the window's frames reach the screen
+// (X shared images, an X converted image for a 30-bit screen, SDL's window
+// surface, or on Wayland buffers of our own); the record owns it. False, with the reason in `why`,
+// on a screen no frame can be shown on (256 colours) or a compositor without shared memory.
 bool PrepareFrames(WindowRecord& window, std::string* why);
-// Before the window goes: what PrepareFrames made for it.
+// Before the window goes: the way PrepareFrames chose ends.
 void DropFrames(WindowRecord& window);
 // The video system's start: size changes from now on take the back buffer
 // out of the surface before SDL lets the surface go.

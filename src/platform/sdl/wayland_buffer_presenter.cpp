@@ -1,0 +1,64 @@
+// Presenting on Wayland through buffers of our own: SDL has no window
+// surface there without OpenGL. The frame is copied into a buffer the
+// compositor has released, which is then committed.
+#include <SDL.h>
+
+#include "sdl/frame_presenter.h"
+#include "sdl/surface_drawing.h"
+#include "sdl/window_record.h"
+#include "wayland/presenter.h"
+
+namespace {
+
+class WaylandBufferPresenter final : public FramePresenter {
+ public:
+  explicit WaylandBufferPresenter(WaylandPresenter* buffers) : buffers_(buffers) {}
+  ~WaylandBufferPresenter() override { DestroyWaylandPresenter(buffers_); }
+  WaylandBufferPresenter(const WaylandBufferPresenter&) = delete;
+  WaylandBufferPresenter& operator=(const WaylandBufferPresenter&) = delete;
+
+  HRESULT Present(WindowRecord& window, IDirect3DSurface9& surface) override {
+    SDL_Surface* target = FreeBuffer(window);
+    if (target == nullptr) return D3DERR_INVALIDCALL;
+    DrawInto(surface, *target);
+    CommitWaylandBuffer(*buffers_);
+    return D3D_OK;
+  }
+
+  void Paint(WindowRecord& window, uint32_t color) override {
+    SDL_Surface* target = FreeBuffer(window);
+    if (target == nullptr) return;
+    FillWith(*target, color);
+    CommitWaylandBuffer(*buffers_);
+  }
+
+  // The compositor keeps what it was given.
+  void Repaint(WindowRecord&) override {}
+
+  // A compositor maps a window only once it has a picture.
+  void ShowLastPicture(WindowRecord& window) override {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    CommitWaylandFrameAgain(*buffers_, width, height);
+  }
+
+  // The next buffer taken has the new size; the back buffer never lives in one.
+  void SizeChanged(WindowRecord&) override {}
+
+ private:
+  SDL_Surface* FreeBuffer(WindowRecord& window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    return FreeWaylandBuffer(*buffers_, width, height);
+  }
+
+  WaylandPresenter* buffers_;
+};
+
+}  // namespace
+
+std::unique_ptr<FramePresenter> MakeWaylandBufferPresenter(WaylandPresenter* buffers) {
+  return std::make_unique<WaylandBufferPresenter>(buffers);
+}
