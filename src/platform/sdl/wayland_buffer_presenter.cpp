@@ -3,6 +3,8 @@
 // compositor has released, which is then committed.
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "sdl/frame_presenter.h"
 #include "sdl/surface_drawing.h"
 #include "sdl/window_record.h"
@@ -39,7 +41,7 @@ class WaylandBufferPresenter final : public FramePresenter {
   void ShowLastPicture(WindowRecord& window) override {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window.sdl, &width, &height);
+    PixelSize(window, &width, &height);
     CommitWaylandFrameAgain(*buffers_, width, height);
   }
 
@@ -47,10 +49,24 @@ class WaylandBufferPresenter final : public FramePresenter {
   void SizeChanged(WindowRecord&) override {}
 
  private:
+  // SDL follows the scale of the outputs the window is on (a high-density
+  // window): the window's size in buffer pixels is its size times that
+  // scale, and the back buffer is drawn at that size, each pixel a block.
+  void PixelSize(WindowRecord& window, int* width, int* height) {
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    SDL_GetWindowSize(window.sdl, &logicalWidth, &logicalHeight);
+    SDL_GetWindowSizeInPixels(window.sdl, width, height);
+    const int scale = logicalWidth > 0 ? std::max(1, *width / logicalWidth) : 1;
+    ScaleWaylandBuffers(*buffers_, scale);
+    *width = logicalWidth * scale;
+    *height = logicalHeight * scale;
+  }
+
   SDL_Surface* FreeBuffer(WindowRecord& window) {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window.sdl, &width, &height);
+    PixelSize(window, &width, &height);
     return FreeWaylandBuffer(*buffers_, width, height);
   }
 

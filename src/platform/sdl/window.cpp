@@ -59,7 +59,9 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   // The frame is the window manager's (or, on Wayland, the decoration's) and
   // goes around the SDL window: the outer size is the client area's. The
   // pop-up style has no frame.
-  Uint32 flags = SDL_WINDOW_HIDDEN;
+  // High density where the window system offers it (Wayland): the size
+  // stays the same, in more pixels.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
   if (sdl == nullptr) {

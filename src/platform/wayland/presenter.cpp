@@ -34,6 +34,7 @@ struct WaylandPresenter {
   wl_shm* shm = nullptr;
   int width = 0;
   int height = 0;
+  int scale = 1;  // buffer pixels per surface unit, each way
   void* memory = nullptr;
   std::size_t bytes = 0;
   Buffer buffers[BufferCount];
@@ -153,6 +154,10 @@ void Commit(WaylandPresenter& presenter, int index) {
   Buffer& buffer = presenter.buffers[index];
   wl_surface_attach(presenter.surface, buffer.buffer, 0, 0);
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(presenter.surface)) >=
+      WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(presenter.surface, presenter.scale);
+  }
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(presenter.surface)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(presenter.surface, 0, 0, presenter.width, presenter.height);
   } else {
@@ -212,6 +217,8 @@ SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int heigh
   presenter.drawn = free;
   return free < 0 ? nullptr : presenter.buffers[free].pixels;
 }
+
+void ScaleWaylandBuffers(WaylandPresenter& presenter, int scale) { presenter.scale = scale; }
 
 void CommitWaylandBuffer(WaylandPresenter& presenter) {
   if (presenter.drawn < 0) return;
