@@ -1,6 +1,8 @@
 // How long a frame takes, level by level, against the floor: the least a
 // frame can cost is reading and writing the particle array once and filling
-// the frame once, so each result is also given as a multiple of that.
+// the frame once, both in the caches where a frame's data stays, so each
+// result is also given as a multiple of that. The old floor, a copy of the
+// particle array that goes to main memory at that size, is kept as a row.
 //
 // The field's state: particles drift off the grid under most levels, and a
 // field with fewer visible particles is cheaper to compose, so every level
@@ -14,8 +16,13 @@
 // device on SDL's offscreen driver and, when DISPLAY names an X server or
 // WAYLAND_DISPLAY a Wayland compositor, in a real window on it. Present alone also runs on a 30-bit
 // X server when MOTEFIELD_BENCH_30_BIT_DISPLAY names one (tools/bench starts it), where every frame
-// is converted to ten bits a channel; the conversion alone is timed too.
+// is converted to ten bits a channel; the conversion alone is timed too. Last, a PNG of a full
+// key-5 frame, against ImageMagick's convert making one from the same frame as a PPM.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +46,10 @@
 #include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
 #include "sim/random_sequence.h"
+#include "snapshot/picture_rows.h"
+#include "snapshot/png_encoding.h"
+#include "snapshot/ppm_encoding.h"
+#include "snapshot/snapshot_clocks.h"
 
 namespace {
 
@@ -54,7 +65,8 @@ struct Result {
 
 std::vector<Result> results;
 
-const char* const kFloor = "floor: copy particles, fill frame";
+const char* const kFloor = "floor: particles in place, fill frame";
+const char* const kMainMemoryFloor = "to main memory: copy particles, fill";
 const char* const kFrameCopy = "memcpy of the frame (1.92 MB)";
 const char* const kReadStoreBound = "bare: read, store down columns";
 const char* const kMoveStoreBound = "bare: read+write, store down columns";
@@ -91,25 +103,52 @@ void TimeFrame(benchmark::State& state, std::vector<double>& frameMilliseconds, 
 
 Particle particleCopy[kParticleCount];
 
-// The floor is timed first and again last, and its median taken over both,
+// Both floors are timed first and again last, each median taken over both,
 // so that a change in the machine's memory traffic during the run weighs on
-// the floor as it does on the rest.
+// the floors as it does on the rest.
 std::vector<double> floorMilliseconds;
+std::vector<double> mainMemoryFloorMilliseconds;
 
+// The floor: every word of the particle array read and written back in
+// place with ordinary stores, as fast as the compiler makes the loop, and
+// the frame filled. Both stay in the caches, as a frame's data does, so the
+// floor moves little with the neighbours' memory traffic.
 void Floor(benchmark::State& state) {
   MemoryFrame frame;
   StartField(9);
-  std::vector<double>& frameMilliseconds = floorMilliseconds;
-  frameMilliseconds.reserve(2 * kFramesTimed);
+  auto* const words = reinterpret_cast<uint32_t*>(particleField.particles);
+  constexpr size_t kWords = kParticleCount * sizeof(Particle) / sizeof(uint32_t);
+  // Zero, but unknown to the compiler, so every word is written back as it was.
+  uint32_t unchanged = 0;
+  benchmark::DoNotOptimize(unchanged);
+  floorMilliseconds.reserve(2 * kFramesTimed);
   for (auto _ : state) {
-    TimeFrame(state, frameMilliseconds, [&] {
+    TimeFrame(state, floorMilliseconds, [&] {
+      for (size_t word = 0; word < kWords; ++word) words[word] ^= unchanged;
+      std::fill_n(frame.Pixels(), kParticleCount, kOpaqueBlack);
+      benchmark::DoNotOptimize(words);
+      benchmark::ClobberMemory();
+    });
+  }
+  Record(kFloor, kStill, floorMilliseconds);
+}
+
+// The old floor: a memcpy of the particle array, which at 7.68 MB takes
+// glibc's non-temporal path to main memory and so moves with the
+// neighbours' memory traffic, plus the fill.
+void MainMemoryFloor(benchmark::State& state) {
+  MemoryFrame frame;
+  StartField(9);
+  mainMemoryFloorMilliseconds.reserve(2 * kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, mainMemoryFloorMilliseconds, [&] {
       std::memcpy(particleCopy, particleField.particles, sizeof particleCopy);
       std::fill_n(frame.Pixels(), kParticleCount, kOpaqueBlack);
       benchmark::DoNotOptimize(particleCopy);
       benchmark::ClobberMemory();
     });
   }
-  Record(kFloor, kStill, frameMilliseconds);
+  Record(kMainMemoryFloor, kStill, mainMemoryFloorMilliseconds);
 }
 
 uint32_t frameCopy[kParticleCount];
@@ -329,6 +368,93 @@ void DoubleFrame(benchmark::State& state) {
   Record("frame doubled each way (scale 2)", kStill, frameMilliseconds);
 }
 
+// A PNG of a full frame as the snapshot tool writes it, against
+// ImageMagick's convert making one of the same frame from a PPM file (the
+// whole process: start, read, encode, write). The frame is key 5's after 60
+// frames on the counting clock, as in the gallery: runs of black and of
+// colour, the hardest for the encoder.
+constexpr int kPngRepeats = 10;
+std::string pngWork;
+std::string convertWork;
+
+// Runs convert FROM TO and returns whether it succeeded.
+bool RunConvert(const std::string& from, const std::string& to) {
+  const char* const arguments[] = {"convert", from.c_str(), to.c_str(), nullptr};
+  pid_t child;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int failed = posix_spawnp(&child, "convert", &actions, nullptr,
+                                  const_cast<char* const*>(arguments), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+size_t FileSize(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  return size < 0 ? 0 : static_cast<size_t>(size);
+}
+
+void PngOfAFrame(benchmark::State& state) {
+  MemoryFrame frame;
+  StartField(4);
+  millisecondClock = SnapshotClockFunction(SnapshotClock::Count);
+  const ClockPassMarks marks = clockPassMarks;
+  clockPassMarks = {[] {}, [] {}};
+  for (int step = 0; step < 60; ++step) {
+    frame.Clear();
+    RenderFrame(nullptr);
+  }
+  millisecondClock = timeGetTime;
+  clockPassMarks = marks;
+  const PictureRows rows{frame.Pixels(), kFieldWidth, kFieldHeight, kFieldWidth * 4};
+  std::vector<double> frameMilliseconds;
+  std::vector<uint8_t> png;
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      png.clear();
+      std::string problem;
+      if (!EncodePng(rows, png, problem)) state.SkipWithError(problem.c_str());
+    });
+  }
+  pngWork = "PNG of a key-5 frame, " + std::to_string(png.size()) + " B";
+  Record(pngWork, kStill, frameMilliseconds);
+
+  char directory[] = "/tmp/motefield-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr) return;
+  const std::string ppmPath = std::string(directory) + "/frame.ppm";
+  const std::string pngPath = std::string(directory) + "/frame.png";
+  const std::vector<uint8_t> ppm = EncodePpm(rows);
+  if (FILE* file = std::fopen(ppmPath.c_str(), "wb")) {
+    std::fwrite(ppm.data(), 1, ppm.size(), file);
+    std::fclose(file);
+  }
+  std::vector<double> convertMilliseconds;
+  for (int repeat = 0; repeat < kPngRepeats; ++repeat) {
+    const Clock::time_point start = Clock::now();
+    if (!RunConvert(ppmPath, pngPath)) break;
+    convertMilliseconds.push_back(Elapsed(start));
+  }
+  if (convertMilliseconds.size() == kPngRepeats) {
+    convertWork = "convert x.ppm x.png, " + std::to_string(FileSize(pngPath)) + " B";
+    Record(convertWork, kStill, convertMilliseconds);
+  } else {
+    std::fprintf(stderr,
+                 "motefield-bench: ImageMagick's convert did not run; its row is left out\n");
+  }
+  std::remove(ppmPath.c_str());
+  std::remove(pngPath.c_str());
+  rmdir(directory);
+}
+
 // The picture shown again, then a new one each time.
 void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
   for (const int newFrame : {0, 1}) {
@@ -347,7 +473,24 @@ void LevelsOnDrivers(benchmark::internal::Benchmark* benchmark) {
   }
 }
 
-BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The floors first and last; a filtered run runs them around its own
+// choice (see main), by these names.
+bool Floors(const char* when) {
+  benchmark::RegisterBenchmark((std::string("Floor/") + when).c_str(), Floor)
+      ->Iterations(kFramesTimed)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((std::string("MainMemoryFloor/") + when).c_str(), MainMemoryFloor)
+      ->Iterations(kFramesTimed)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}
+
+const bool firstFloors = Floors("first");
+const char* const kFirstFloors = "^(MainMemory)?Floor/first/";
+const char* const kLastFloors = "^(MainMemory)?Floor/last/";
+
 BENCHMARK(FrameCopy)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreBound)
     ->Arg(0)
@@ -380,25 +523,27 @@ BENCHMARK(PresentOnly)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Floor)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PngOfAFrame)->Iterations(kPngRepeats)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool lastFloors = Floors("last");
 
-// The most a RenderFrame of each level may cost, in floors: close to the
-// floor where the frame is memory traffic, and level 4 no dearer than its
-// clock reads made it before.
+// The most a RenderFrame of each level may cost, in floors, from the medians
+// of five runs: levels 1 to 3 and 9 at about the bare loops' store pattern,
+// level 0 with its rotations above that. Level 4 is held to five times
+// level 1 instead (see PrintTable).
 double RenderTarget(int level) {
   switch (level) {
     case 0:
-      return 2.0;
-    case 4:
-      return 22.3;
+      return 1.9;
+    case 9:
+      return 1.7;
     default:
-      return 1.6;
+      return 1.8;
   }
 }
 
-// The most a whole frame in the real window may cost, in floors; level 4
-// has no target of its own (its clock reads bound it, as in RenderFrame).
-double WindowFrameTarget(int level) { return level == 0 ? 2.6 : 2.2; }
+// The most a whole frame in the real window may cost, in floors, at every
+// level but 4, which has no target of its own.
+constexpr double kWindowFrameTarget = 2.4;
 
 double MillisecondsOf(const std::string& work, int level = kStill) {
   for (const Result& result : results) {
@@ -417,20 +562,27 @@ void PrintTable() {
   const double floor = MillisecondsOf(kFloor);
   const double frameCopy = MillisecondsOf(kFrameCopy);
   if (floor <= 0.0) return;
-  std::printf("\n%-36s %5s %10s %9s %8s  %s\n", "work per frame", "level", "ms (med)", "frames/s",
+  std::printf("\n%-38s %5s %10s %9s %8s  %s\n", "work per frame", "level", "ms (med)", "frames/s",
               "x floor", "target");
   for (const Result& result : results) {
     const double ratio = result.milliseconds / floor;
     std::string target;
-    if (result.work == "RenderFrame")
+    const double levelOne = MillisecondsOf("RenderFrame", 1);
+    if (result.work == "RenderFrame" && result.level != 4)
       target = TargetCell(ratio, RenderTarget(result.level), "floor");
+    if (result.work == "RenderFrame" && result.level == 4 && levelOne > 0.0)
+      target = TargetCell(result.milliseconds / levelOne, 5.0, "level 1");
     if (result.work == "frame, Xvfb" && result.level != 4)
-      target = TargetCell(ratio, WindowFrameTarget(result.level), "floor");
+      target = TargetCell(ratio, kWindowFrameTarget, "floor");
     if (result.work == "Present, Xvfb" && frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
     }
     if (result.work == "Present of a new frame, Xvfb" && frameCopy > 0.0) {
       target = TargetCell(result.milliseconds / frameCopy, 2.5, "frame memcpy");
+    }
+    const double convert = MillisecondsOf(convertWork);
+    if (result.work == pngWork && convert > 0.0) {
+      target = TargetCell(result.milliseconds / convert, 1.5, "convert");
     }
     const double xFrame = MillisecondsOf("frame, Xvfb", result.level);
     if (result.work == "frame, Wayland" && xFrame > 0.0) {
@@ -443,7 +595,7 @@ void PrintTable() {
       target = TargetCell(result.milliseconds / unscaled, 4.0, "1x present");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
-    std::printf("%-36s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
+    std::printf("%-38s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
                 result.milliseconds, 1000.0 / result.milliseconds, ratio, target.c_str());
   }
 }
@@ -451,16 +603,25 @@ void PrintTable() {
 }  // namespace
 
 // Google Benchmark's own report goes to stderr as progress; stdout gets only
-// the table.
+// the table. A run filtered to some rows (--benchmark_filter) still times
+// the floors first and last, so its table has its ratios.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // Level 4 reads the clock the window program reads.
   millisecondClock = timeGetTime;
+  clockPassMarks = {BeginClockPass, EndClockPass};
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::ConsoleReporter progress;
   progress.SetOutputStream(&std::cerr);
   progress.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&progress);
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  if (filter.empty() || filter == "." || filter == "all") {
+    benchmark::RunSpecifiedBenchmarks(&progress);
+  } else {
+    benchmark::RunSpecifiedBenchmarks(&progress, kFirstFloors);
+    benchmark::RunSpecifiedBenchmarks(&progress, filter);
+    benchmark::RunSpecifiedBenchmarks(&progress, kLastFloors);
+  }
   benchmark::Shutdown();
   PrintTable();
   return 0;

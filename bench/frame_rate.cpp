@@ -50,6 +50,7 @@ void CountingFrame(void* context) {
 
 int main() {
   millisecondClock = timeGetTime;
+  clockPassMarks = {BeginClockPass, EndClockPass};
   if (!application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, MainWndProc,
                                     LoadIconA(nullptr, IDI_APPLICATION)) ||
       !application.InitGraphics(0, 32)) {

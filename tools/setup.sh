@@ -7,7 +7,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
-  libx11-xcb-dev libxcb-shm0-dev
+  libx11-xcb-dev libxcb-shm0-dev wayland-protocols
   libpng-dev
 )
 
@@ -20,6 +20,7 @@ test_packages=(
   mingw-w64 wine wine64 unzip
   emscripten chromium nodejs npm
   zenity
+  sway wtype jq cage xwayland mutter dbus libxkbcommon-dev
 )
 
 # install_packages: the build packages and the test packages.

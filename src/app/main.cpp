@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
   millisecondClock = timeGetTime;
+  clockPassMarks = {BeginClockPass, EndClockPass};
   // The command line after the program's name; static, because exit does
   // not unwind this frame.
   static std::string commandLine;

@@ -72,7 +72,9 @@
 //    (SDL_LOGGING=app=debug shows it).
 //  - TranslateMessage makes no WM_CHAR: nothing in the program reads it.
 //  - timeGetTime is the system's monotonic clock in milliseconds, cut to 32
-//    bits so that it wraps like the original's.
+//    bits so that it wraps like the original's. Between BeginClockPass and
+//    EndClockPass (level 4's pass) it looks at the clock only on every few
+//    reads and answers the others with the value last found.
 // In a browser page (platform/web/, built with emscripten):
 //  - The one window is the page's canvas (a second window is refused), its
 //    text the document's title; there is no close box (closing the tab ends
@@ -179,3 +181,11 @@ void OutputDebugStringA(const char* text);
 // Level 4 motion: a 32-bit count of milliseconds whose lowest bit changes
 // every millisecond.
 DWORD timeGetTime();
+
+// Level 4 motion: the bounds of one pass of reads, which makes up to two
+// reads per particle. In between, a read may give the value an earlier read
+// of the pass found: one the millisecond count held at some moment since
+// BeginClockPass, never going backwards, and behind the count by far less
+// than a millisecond. Outside a pass every read is exact.
+void BeginClockPass();
+void EndClockPass();

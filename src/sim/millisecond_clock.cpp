@@ -9,3 +9,11 @@ uint32_t SteadyMilliseconds() {
 }
 
 MillisecondClock millisecondClock = SteadyMilliseconds;
+
+namespace {
+
+void NoMark() {}
+
+}  // namespace
+
+ClockPassMarks clockPassMarks = {NoMark, NoMark};

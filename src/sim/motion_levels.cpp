@@ -32,6 +32,8 @@ const WholeTurns wholeTurns;
 // neighbours move or rest together; a second read picks the column rule.
 void ScatterPass(Particle* particles) {
   const MillisecondClock clock = millisecondClock;
+  const ClockPassMarks marks = clockPassMarks;
+  marks.begin();
   for (int32_t index = 0; index < kParticleCount; ++index) {
     if ((clock() & 1u) != 0) continue;
     int32_t dx;
@@ -47,6 +49,7 @@ void ScatterPass(Particle* particles) {
     const int32_t dy = static_cast<int32_t>((r4 % 180) * wholeTurns.cosine[r3 % 180]);
     Move(particles[index], {dx, dy});
   }
+  marks.end();
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 
 namespace {
 
@@ -29,10 +29,27 @@ bool replacing = false;
 // buffer rather than a std::string.
 char temporaryPath[PATH_MAX];
 
-// Every signal whose default action ends the process, but SIGPIPE, which
-// the tool ignores so that a closed pipe is a write error.
-constexpr int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                                   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
+// Every signal whose default action ends the process, the real-time ones
+// included, but SIGKILL, which cannot be caught, and SIGPIPE, which the tool
+// ignores so that a closed pipe is a write error. (The C library keeps the
+// numbers between the classic signals and SIGRTMIN for itself.)
+bool EndsTheProcess(int signalNumber) {
+  switch (signalNumber) {
+    case SIGKILL:
+    case SIGPIPE:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return signalNumber < 32 || (signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX);
+  }
+}
 
 void RemoveAndDie(int signalNumber) {
   if (temporaryPath[0] != '\0') unlink(temporaryPath);
@@ -40,23 +57,27 @@ void RemoveAndDie(int signalNumber) {
   std::raise(signalNumber);
 }
 
-bool watched[std::size(kCleanupSignals)];
+bool watched[NSIG];
+struct sigaction unwatched[NSIG];
 
 // Signals the process was started ignoring (nohup's SIGHUP) stay ignored.
 void WatchSignals() {
-  for (size_t index = 0; index < std::size(kCleanupSignals); ++index) {
-    struct sigaction before {};
-    sigaction(kCleanupSignals[index], nullptr, &before);
-    if (before.sa_handler == SIG_IGN) continue;
-    std::signal(kCleanupSignals[index], RemoveAndDie);
-    watched[index] = true;
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (!EndsTheProcess(signalNumber) || watched[signalNumber]) continue;
+    if (sigaction(signalNumber, nullptr, &unwatched[signalNumber]) != 0 ||
+        unwatched[signalNumber].sa_handler == SIG_IGN) {
+      continue;
+    }
+    std::signal(signalNumber, RemoveAndDie);
+    watched[signalNumber] = true;
   }
 }
 
+// Back to what the signals did before.
 void UnwatchSignals() {
-  for (size_t index = 0; index < std::size(kCleanupSignals); ++index) {
-    if (watched[index]) std::signal(kCleanupSignals[index], SIG_DFL);
-    watched[index] = false;
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (watched[signalNumber]) sigaction(signalNumber, &unwatched[signalNumber], nullptr);
+    watched[signalNumber] = false;
   }
 }
 
@@ -67,7 +88,9 @@ struct QuietSignals {
   QuietSignals() {
     sigset_t cleanup;
     sigemptyset(&cleanup);
-    for (const int signalNumber : kCleanupSignals) sigaddset(&cleanup, signalNumber);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+      if (EndsTheProcess(signalNumber)) sigaddset(&cleanup, signalNumber);
+    }
     sigprocmask(SIG_BLOCK, &cleanup, &before);
   }
   ~QuietSignals() { sigprocmask(SIG_SETMASK, &before, nullptr); }
@@ -75,6 +98,15 @@ struct QuietSignals {
 
 bool Refuse(int error, std::string& problem) {
   problem = "cannot write '" + givenPath + "': " + std::strerror(error);
+  return false;
+}
+
+// The new file is made in the target's directory: when that fails, the
+// directory is what the user has to look at (a file that may be written,
+// in a directory that may not, is refused for the directory's sake).
+bool RefuseIn(const std::filesystem::path& directory, int error, std::string& problem) {
+  problem = "cannot write '" + givenPath + "': cannot create a file in directory '" +
+            directory.string() + "': " + std::strerror(error);
   return false;
 }
 
@@ -129,6 +161,30 @@ bool FollowLinks(const std::string& path, std::string& followed, bool& throughDe
   return Refuse(ELOOP, problem);
 }
 
+// The number N when the followed path is this process's /proc/PID/fd/N
+// (/dev/stdout, /dev/fd/N and /proc/self/fd/N all lead there), else -1.
+int OwnDescriptor(const std::string& followed) {
+  const std::filesystem::path path(followed);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(path.parent_path(), error);
+  if (error || folder != "/proc/" + std::to_string(getpid()) + "/fd") return -1;
+  const std::string name = path.filename().string();
+  if (name.empty() || name.size() > 9 ||
+      name.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  return static_cast<int>(std::strtol(name.c_str(), nullptr, 10));
+}
+
+// The caller's own open file, written where it stands: at its offset, in
+// its append mode, with nothing truncated, as standard output is for "-".
+bool UseDescriptor(int own, std::string& problem) {
+  descriptor = fcntl(own, F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) return Refuse(errno, problem);
+  target = Target::Opened;
+  return true;
+}
+
 bool OpenAsItIs(const std::string& path, int truncate, std::string& problem) {
   descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | truncate);
   if (descriptor < 0) return Refuse(errno, problem);
@@ -155,7 +211,7 @@ void KeepOwnerAndMode(const struct stat& existing) {
 bool OpenNamedTemporary(const std::filesystem::path& directory, std::string& problem) {
   // A short fixed name, so a file name of the longest length still has one.
   const std::string temporary = (directory / ".motefield-snapshot-XXXXXX").string();
-  if (temporary.size() >= sizeof temporaryPath) return Refuse(ENAMETOOLONG, problem);
+  if (temporary.size() >= sizeof temporaryPath) return RefuseIn(directory, ENAMETOOLONG, problem);
   {
     QuietSignals quiet;
     WatchSignals();
@@ -166,7 +222,7 @@ bool OpenNamedTemporary(const std::filesystem::path& directory, std::string& pro
   if (descriptor < 0) {
     const int error = errno;
     ForgetTemporary();
-    return Refuse(error, problem);
+    return RefuseIn(directory, error, problem);
   }
   // mkstemp makes the file private; a new picture gets the usual permissions.
   const mode_t mask = umask(0);
@@ -186,7 +242,9 @@ bool OpenReplacement(const std::string& file, const struct stat* existing, std::
   unnamed = false;
   if (access("/proc/self/fd", X_OK) == 0) {
     descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EOPNOTSUPP && errno != EISDIR) return Refuse(errno, problem);
+    if (descriptor < 0 && errno != EOPNOTSUPP && errno != EISDIR) {
+      return RefuseIn(directory, errno, problem);
+    }
     unnamed = descriptor >= 0;
   }
   if (!unnamed && !OpenNamedTemporary(directory, problem)) return false;
@@ -253,11 +311,15 @@ bool BeginOutput(const std::string& path, std::string& problem) {
   struct stat named {};
   const bool exists = stat(path.c_str(), &named) == 0;
   if (exists && S_ISDIR(named.st_mode)) return Refuse(EISDIR, problem);
-  if (exists && !S_ISREG(named.st_mode)) return OpenAsItIs(path, 0, problem);
   std::string file;
   bool throughDescriptor = false;
   if (!FollowLinks(path, file, throughDescriptor, problem)) return false;
-  // A file the caller opened for us is written as a shell's > would.
+  if (throughDescriptor && exists) {
+    const int own = OwnDescriptor(file);
+    if (own >= 0) return UseDescriptor(own, problem);
+  }
+  if (exists && !S_ISREG(named.st_mode)) return OpenAsItIs(path, 0, problem);
+  // Another process's open file is written as a shell's > would.
   if (throughDescriptor && exists) return OpenAsItIs(path, O_TRUNC, problem);
   return OpenReplacement(file, exists ? &named : nullptr, problem);
 }

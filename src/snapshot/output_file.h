@@ -1,14 +1,17 @@
 // Writing the picture where --out names, the way command-line tools do:
 // - "-" is standard output;
-// - a path that exists and is no regular file (a character device, a FIFO,
-//   /dev/stdout) is opened and written as it is;
+// - /dev/stdout, /dev/fd/N (any path that leads to one of this process's
+//   descriptors) is that descriptor, written where it stands, as "-" is;
+// - a path that exists and is no regular file (a character device, a FIFO)
+//   is opened and written as it is;
 // - anything else is a file, replaced whole so that no partial picture ever
 //   appears under its name: a symbolic link is followed to the file it names,
 //   the picture is written to an unnamed file in that file's directory
 //   (O_TMPFILE) and linked into place when complete, keeping an existing
 //   file's mode and, where allowed, its owner. Where the file system has no
 //   unnamed files the picture goes to a hidden temporary file beside it,
-//   which a terminating signal removes before the process ends.
+//   which every signal that ends the process removes first (SIGKILL, which
+//   cannot be caught, aside).
 // One picture at a time per process.
 #pragma once
 

@@ -52,7 +52,11 @@ bool EncodePng(const PictureRows& rows, std::vector<uint8_t>& bytes, std::string
   png_set_compression_level(png, Z_BEST_COMPRESSION);
   png_set_compression_mem_level(png, 8);
   png_set_compression_window_bits(png, 15);
-  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+  // These frames are runs of one byte (black, and what the filters make of
+  // repeated pixels) and noise: zlib's run-length matching finds the runs at
+  // a small share of the cost of its full search, and the files come out no
+  // larger.
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_write_info(png, info);
   for (int32_t row = 0; row < rows.height; ++row) {

@@ -1,16 +1,20 @@
 // motefield-snapshot: the demo's motion without a window. Seeds the field as
 // the program does, presses keys and composes frames as the run loop would,
 // and writes the last frame as a PNG or PPM picture.
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/key_binding.h"
 #include "device/graphics_context.h"
 #include "platform/direct3d9.h"
+#include "platform/windows_services.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
 #include "sim/millisecond_clock.h"
@@ -31,6 +35,17 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 int Fail(const std::string& problem) {
   std::fprintf(stderr, "motefield-snapshot: %s\n", problem.c_str());
   return kBadInput;
+}
+
+// Short of memory, the run ends as every failed run does: a message, exit
+// status 2, nothing left behind. It ends where the allocation failed, so the
+// shortage never becomes an exception (none is caught, and one would have to
+// cross libpng's C frames).
+[[noreturn]] void OutOfMemory() {
+  AbandonOutput();
+  static const char message[] = "motefield-snapshot: out of memory\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(kBadInput);
 }
 
 // What the run loop's Clear does to the back buffer before every frame.
@@ -105,6 +120,7 @@ int PrintText(const char* text) {
 int main(int argc, char** argv) {
   // A closed pipe is a write error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  std::set_new_handler(OutOfMemory);
   SnapshotOptions options;
   std::string problem;
   if (!ParseSnapshotOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
@@ -132,6 +148,7 @@ int main(int argc, char** argv) {
   writer.graphics = &graphics;
   frameWriter = &writer;
   millisecondClock = SnapshotClockFunction(options.clock);
+  if (options.clock == SnapshotClock::Real) clockPassMarks = {BeginClockPass, EndClockPass};
 
   particleField.SeedParticles();
   RunSteps(options, graphics.backBuffer);

@@ -97,6 +97,38 @@ echo "ok: window titled '$title' shows the seeded frame at $window_x,$window_y"
 kill -TERM "$program_pid"
 wait_exit 10
 
+# The frames' buffers in the same log: the program's own (800 x 600 from a
+# shm pool) are each attached again only after the compositor released
+# them, and every commit of the window's surface damages exactly the
+# 800 x 600 frame.
+buffer_report=$(awk '
+  /-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, 800, 600,/ {
+    match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH); ours[id] = 1; busy[id] = 0
+  }
+  / wl_display@1\.delete_id\(/ {
+    match($0, /delete_id\([0-9]+/); ours["wl_buffer@" substr($0, RSTART + 10, RLENGTH - 10)] = 0
+  }
+  /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
+    match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+    if (ours[id]) {
+      if (busy[id]) early++
+      busy[id] = 1; attached++
+      match($0, /wl_surface@[0-9]+/); surface = substr($0, RSTART, RLENGTH)
+    }
+  }
+  / wl_buffer@[0-9]+\.release\(\)/ { match($0, /wl_buffer@[0-9]+/); busy[substr($0, RSTART, RLENGTH)] = 0 }
+  surface != "" && index($0, "-> " surface ".damage") {
+    if ($0 ~ /damage(_buffer)?\(0, 0, 800, 600\)/) whole++; else partial++
+  }
+  END { printf "%d %d %d %d\n", attached, early, whole, partial }
+' "$work/stderr")
+read -r attached early whole partial <<<"$buffer_report"
+[ "$attached" -ge 10 ] || fail "only $attached frames committed through the program's buffers"
+[ "$early" -eq 0 ] || fail "$early buffers attached again before the compositor released them"
+[ "$partial" -eq 0 ] && [ "$whole" -ge "$attached" ] ||
+  fail "of $attached commits $whole damaged the 800 x 600 frame, $partial another region"
+echo "ok: $attached frames, each buffer attached only once released, each damaging 800 x 600"
+
 start_program
 wayland_until 15 "the seeded frame on the compositor's output" find_window ||
   fail "the window does not show the seeded frame"
@@ -208,3 +240,70 @@ for named in "" wayland; do
   grep -q 'no input seat' "$work/stderr" || fail "without a seat no message saying so"
 done
 echo "ok: without a seat: a message and exit code 1"
+
+# SDL takes the drivers in SDL_VIDEODRIVER's order: with a working X
+# display first, the seatless compositor is never asked, and the window is
+# on X.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/x-display" >/dev/null 2>&1 &
+pids+=($!)
+wayland_until 10 "Xvfb to name its display" test -s "$work/x-display" || fail "no Xvfb"
+x_display=":$(head -n 1 "$work/x-display")"
+DISPLAY=$x_display SDL_VIDEODRIVER=x11,wayland "$program" 2>"$work/stderr" &
+program_pid=$!
+pids+=("$program_pid")
+x_window=$(DISPLAY=$x_display timeout 15 xdotool search --sync --name "^$title\$" | head -n 1)
+[ -n "$x_window" ] || fail "with SDL_VIDEODRIVER=x11,wayland and a seatless compositor no X window"
+kill -TERM "$program_pid"
+wait_exit 10
+code=$?
+[ "$code" -eq 0 ] || fail "on X with SDL_VIDEODRIVER=x11,wayland the exit code is $code"
+echo "ok: SDL_VIDEODRIVER=x11,wayland runs on X beside a seatless compositor"
+
+# A compositor that accepts the connection and never answers (stopped):
+# within a few seconds the window error, the reason in one line, exit 1.
+kill -STOP "$weston_pid"
+for named in "" wayland; do
+  started=$SECONDS
+  env -u DISPLAY SDL_VIDEODRIVER=$named timeout 30 "$program" 2>"$work/stderr"
+  code=$?
+  [ "$code" -eq 1 ] || fail "with a silent compositor (SDL_VIDEODRIVER='$named') the exit code is $code"
+  [ $((SECONDS - started)) -le 10 ] || fail "a silent compositor held the start-up $((SECONDS - started)) s"
+  grep -qx "Cannot create window: the Wayland compositor on $WAYLAND_DISPLAY did not answer within 5 seconds" \
+    "$work/stderr" || fail "with a silent compositor no reason on stderr"
+done
+kill -CONT "$weston_pid"
+echo "ok: a silent compositor: the reason and exit code 1 within seconds"
+
+# No compositor to reach: the reason names the display and why, and
+# nothing comes before the program's own lines (no libwayland complaint,
+# nothing of a box that could not open).
+: >"$work/runtime/file"
+mkfifo "$work/runtime/fifo"
+own_lines_only() {
+  local reason=$1 line
+  while IFS= read -r line; do
+    case "$line" in
+      "" | "Error !: Couldnt create window!.") ;;
+      "Cannot create window: $reason") reason= ;;
+      *) fail "a line not the program's own on stderr: '$line'" ;;
+    esac
+  done <"$work/stderr"
+  [ -z "$reason" ] || fail "no 'Cannot create window: $1' on stderr"
+}
+while IFS='|' read -r name variables reason; do
+  read -ra assignments <<<"$variables"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR "${assignments[@]}" \
+    timeout 20 "$program" 2>"$work/stderr"
+  code=$?
+  [ "$code" -eq 1 ] || fail "$name: exit code $code"
+  own_lines_only "$reason"
+done <<CASES
+no display at all||no display (DISPLAY is not set)
+no socket|XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=none|cannot open Wayland display $work/runtime/none: No such file or directory
+a regular file|XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=file|cannot open Wayland display $work/runtime/file: not a socket
+a FIFO|XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=fifo|cannot open Wayland display $work/runtime/fifo: not a socket
+no runtime folder|WAYLAND_DISPLAY=wayland-0|cannot open Wayland display wayland-0: XDG_RUNTIME_DIR is not set
+a bad WAYLAND_SOCKET|WAYLAND_SOCKET=abc|cannot use WAYLAND_SOCKET 'abc': not a descriptor number
+named, no socket|SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=none|cannot open Wayland display $work/runtime/none: No such file or directory
+CASES
+echo "ok: an unreachable compositor is named with the reason, with nothing before the program's lines"

@@ -66,4 +66,60 @@ TEST(MillisecondClock, EveryReadIsTheSystemsMillisecondWhileAnsweredFromTheCount
   }
 }
 
+// Inside a pass most reads give the value an earlier read of the pass found.
+// Each must still be one the system's count held since the pass began: not
+// older than the pass (the first read after a pause included), not newer
+// than the read, never going backwards; and the pass must follow the count
+// one millisecond at a time. After the pass every read is exact again.
+TEST(MillisecondClock, InAPassEveryReadIsAValueTheCountHeldSinceThePassBegan) {
+  constexpr int kLeastPasses = 10;
+  constexpr uint64_t kPassMilliseconds = 50;
+  // A busy machine takes the processor away now and then, and a change seen
+  // after such a pause is larger; so passes go on, for a bounded time, until
+  // enough changes of exactly one have been seen.
+  constexpr int kSingleStepsWanted = 15;
+  constexpr uint64_t kGiveUpMilliseconds = 5000;
+  const uint64_t start = MonotonicMilliseconds();
+  int passes = 0;
+  int changes = 0;
+  int singleSteps = 0;
+  while (passes < kLeastPasses || (singleSteps < kSingleStepsWanted &&
+                                   MonotonicMilliseconds() - start < kGiveUpMilliseconds)) {
+    // A few milliseconds since the last pass's last look.
+    const timespec pause = {0, 3'000'000};
+    nanosleep(&pause, nullptr);
+    const auto begun = static_cast<DWORD>(MonotonicMilliseconds());
+    BeginClockPass();
+    DWORD previous = begun;
+    uint32_t reads = 0;
+    while (static_cast<DWORD>(MonotonicMilliseconds()) - begun < kPassMilliseconds) {
+      for (int read = 0; read < 100; ++read) {
+        const DWORD value = timeGetTime();
+        const auto after = static_cast<DWORD>(MonotonicMilliseconds());
+        ++reads;
+        ASSERT_LE(value - begun, after - begun)
+            << "pass " << passes << ", read " << reads << ": " << value << " outside [" << begun
+            << ", " << after << "]";
+        ASSERT_GE(value - begun, previous - begun)
+            << "pass " << passes << ", read " << reads << ": went back from " << previous;
+        if (value != previous && reads > 1) {
+          ++changes;
+          if (value - previous == 1) ++singleSteps;
+        }
+        previous = value;
+      }
+    }
+    EndClockPass();
+    const uint64_t before = MonotonicMilliseconds();
+    const DWORD reading = timeGetTime();
+    const uint64_t after = MonotonicMilliseconds();
+    ASSERT_GE(reading, static_cast<DWORD>(before)) << "after pass " << passes;
+    ASSERT_LE(reading, static_cast<DWORD>(after)) << "after pass " << passes;
+    ++passes;
+  }
+  EXPECT_GE(singleSteps, kSingleStepsWanted)
+      << "waited " << kGiveUpMilliseconds << " ms for changes of one millisecond in passes; saw "
+      << singleSteps << " among " << changes << " changes in " << passes << " passes";
+}
+
 }  // namespace

@@ -1,16 +1,18 @@
 // Showing a window when the window manager misses the request to map it, as
 // one does that is still starting (or being replaced) when the request
 // comes: ShowWindow asks again and returns, instead of waiting for a map
-// that never comes.
+// that never comes. And the time the request for the focus carries.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "activation_request_manager.h"
 #include "deadline.h"
 #include "device_setup.h"
 #include "forgetful_window_manager.h"
@@ -83,6 +85,48 @@ TEST(MissedMap, ShowWindowAsksAgainAndReturnsWithTheWindowMapped) {
 
   DestroyWindow(window);
   close(requests[0]);
+}
+
+// mutter calls a request for the focus with the time 0 a buggy client's and
+// may refuse it: the request made on showing carries the server's time.
+TEST(ActivationRequest, CarriesTheServerTime) {
+  unsetenv("SDL_VIDEODRIVER");
+  SeamClear();
+  XDisplay display;
+  ASSERT_TRUE(display.Start(false)) << display.failure;
+  int ready[2];
+  int times[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(times), 0);
+  ChildProcess manager =
+      ChildProcess::Fork([&]() -> int { RunActivationRequestManager(ready[1], times[1]); });
+  close(ready[1]);
+  close(times[1]);
+  std::string said;
+  ReadAll(ready[0], 10000, &said);
+  close(ready[0]);
+  ASSERT_EQ(said, "r") << "the stand-in window manager did not hold the root window";
+
+  RegisterWindowClass("ACTIVATION_TIME_TEST", Procedure);
+  const HWND window =
+      CreateWindowExA(0, "ACTIVATION_TIME_TEST", "ACTIVATION_TIME_TEST", WS_SYSMENU, 0, 0, 64, 48,
+                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    Deadline deadline(10000, "ShowWindow to return");
+    ShowWindow(window, SW_SHOW);
+  }
+  DestroyWindow(window);
+  manager.Stop();
+  std::string sent;
+  ReadAll(times[0], 5000, &sent);
+  close(times[0]);
+  ASSERT_GE(sent.size(), sizeof(uint32_t)) << "no request for the focus";
+  for (std::size_t at = 0; at + sizeof(uint32_t) <= sent.size(); at += sizeof(uint32_t)) {
+    uint32_t time = 0;
+    std::memcpy(&time, sent.data() + at, sizeof time);
+    EXPECT_NE(time, 0u) << "request " << at / sizeof time + 1 << " carries the time 0";
+  }
 }
 
 }  // namespace

@@ -143,7 +143,9 @@ program_over_tcp() { program_env+=(DISPLAY="127.0.0.1${DISPLAY}"); }
 # only: it passes no file descriptors, and with a LIMIT above 0 cuts the
 # connection once the client sent that many bytes. start_relay LIMIT
 start_relay() {
-  local number=987
+  # Numbers of their own for each test (tests run side by side, and the
+  # unreachable display's are another range).
+  local number=$((1000 + $$ % 4000))
   while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
   relay_socket=/tmp/.X11-unix/X$number
   "$x_relay" "$relay_socket" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >/dev/null 2>&1 &
@@ -349,7 +351,7 @@ case "$case_name" in
   display_unreachable)
     # A display nobody serves: the line after the fixed message names it and
     # says why it could not be opened.
-    number=987
+    number=$((5000 + $$ % 4000))
     while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
     export DISPLAY=:$number
     launch 2>"$work/err"
@@ -612,6 +614,73 @@ case "$case_name" in
       expect_stderr "The connection to the display was lost."
       stop_relay
     done
+    ;;
+
+  out_of_memory)
+    # Under a limit on the address space the start-up runs out of memory
+    # somewhere: every limit ends in the window running (closed with
+    # SIGTERM: 0) or in a start-up failure with its message (1), never in
+    # an abort or a crash. The lowest limit that reaches the program's own
+    # start-up is found first: below it the loader, or a library's
+    # constructor, gives up before the program runs.
+    if ldd "$program" | grep -q libasan; then
+      echo "skipped: AddressSanitizer reserves terabytes of address space, so a limit on it cannot be set"
+      exit 77
+    fi
+    start_display
+    # limited KIB: one run under a limit of KIB KiB; sets `status`, and
+    # `boxed` when an error box (SDL's child process, a fork of the program
+    # or zenity; not another child such as D-Bus's autolaunch) was up.
+    limited() {
+      boxed=
+      prlimit --as=$(($1 * 1024)) env --default-signal=INT "$program" 2>"$work/err" &
+      program_pid=$!
+      x_track "$program_pid"
+      started() {
+        x_ended "$program_pid" || x_find_window --name "^$title\$" >/dev/null ||
+          { pgrep -P "$program_pid" -x "$(basename "$program")|zenity" >/dev/null && boxed=1; }
+      }
+      x_wait 20 "the run under $1 KiB to end, show an error box or its window" started ||
+        fail "under $1 KiB: neither window, error box nor end"
+      # An error box up is the failure shown; how a signal then ends the
+      # program is the boxes' own test.
+      if [ -n "$boxed" ]; then
+        kill -s KILL "$program_pid"
+      elif ! x_ended "$program_pid"; then
+        kill -s TERM "$program_pid"
+      fi
+      await_exit 10 "the run under $1 KiB to be stopped"
+    }
+    # The window ran, or start-up failed with its error box or message.
+    handled() { [ -n "$boxed" ] || [ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && [ -s "$work/err" ]; }; }
+    floor=
+    for ((kib = 8192; kib <= 131072; kib += 1024)); do
+      limited "$kib"
+      handled && floor=$kib && break
+    done
+    [ -n "$floor" ] || fail "no run under 128 MiB or less started"
+    for ((kib = floor - 1024 + 128; kib < floor; kib += 128)); do
+      limited "$kib"
+      handled && floor=$kib && break
+    done
+    ran=0
+    boxes=0
+    failed=0
+    for ((kib = floor; kib <= floor + 12288; kib += 128)); do
+      limited "$kib"
+      handled || fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
+      ! grep -q "terminate called\|Sanitizer" "$work/err" || fail "under $kib KiB: $(head -n 2 "$work/err")"
+      if [ -n "$boxed" ]; then
+        boxes=$((boxes + 1))
+      elif [ "$status" -eq 0 ]; then
+        ran=$((ran + 1))
+      else
+        failed=$((failed + 1))
+      fi
+    done
+    [ "$ran" -gt 0 ] && [ $((boxes + failed)) -gt 0 ] ||
+      fail "the limits from $floor KiB gave $ran runs, $boxes error boxes and $failed failures: the shortage was not crossed"
+    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $boxes error boxes, $failed failures with a message"
     ;;
 
   *)

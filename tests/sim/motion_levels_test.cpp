@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "field_fixture.h"
@@ -189,6 +191,49 @@ TEST_F(MotionLevelsTest, DrawsAndClockReadsPerPass) {
     EXPECT_EQ(randomSequence.state, StateAfterDraws(seeded, row.draws));
     EXPECT_EQ(ScriptedClock::reads, row.clockReads);
   }
+}
+
+// The clock is told where a level-4 pass begins and ends, around all of its
+// reads and only then: the platform's clock answers from what it last found
+// only between the two.
+struct PassJournal {
+  static inline std::string events;
+  static void Begin() { events += 'B'; }
+  static void End() { events += 'E'; }
+  static uint32_t Read() {
+    events += 'r';
+    return static_cast<uint32_t>(events.size());  // even and odd by turns
+  }
+};
+
+TEST_F(MotionLevelsTest, LevelFourMarksWhereItsPassBeginsAndEnds) {
+  const ClockPassMarks before = clockPassMarks;
+  for (const int32_t level : {4, 0, 1, 2, 3, 9}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    RestoreFreshState();
+    particleField.SeedParticles();
+    PassJournal::events.clear();
+    millisecondClock = PassJournal::Read;
+    clockPassMarks = {PassJournal::Begin, PassJournal::End};
+    particleField.SetLevel(level);
+    particleField.UpdateParticles();
+    particleField.UpdateParticles();
+    const std::string& events = PassJournal::events;
+    if (level != 4) {
+      EXPECT_EQ(events, "");
+      continue;
+    }
+    // Two passes: B, reads, E, B, reads, E.
+    const size_t firstEnd = events.find('E');
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(events.front(), 'B');
+    EXPECT_EQ(events.back(), 'E');
+    EXPECT_EQ(events[firstEnd + 1], 'B');
+    EXPECT_EQ(std::count(events.begin(), events.end(), 'B'), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), 'E'), 2);
+    EXPECT_GE(firstEnd - 1, static_cast<size_t>(kParticleCount)) << "reads in the first pass";
+  }
+  clockPassMarks = before;
 }
 
 TEST_F(MotionLevelsTest, StillLevelsMoveNothing) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include "child_process.h"
 #include "field_fixture.h"
+#include "ppm_pixels.h"
 
 namespace {
 
@@ -34,24 +36,6 @@ constexpr uint32_t kBlack = 0x000000;
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The pixels of a binary PPM of width x height as 0xRRGGBB words, after
-// checking the header; empty when the header or the size is wrong.
-std::vector<uint32_t> PpmPixels(const std::string& bytes, int width = 800, int height = 600) {
-  const std::string header =
-      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  const size_t size = header.size() + static_cast<size_t>(width) * height * 3;
-  EXPECT_EQ(bytes.substr(0, header.size()), header);
-  EXPECT_EQ(bytes.size(), size);
-  std::vector<uint32_t> picture;
-  if (bytes.size() != size || bytes.substr(0, header.size()) != header) return picture;
-  for (size_t at = header.size(); at < bytes.size(); at += 3) {
-    picture.push_back(static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 16 |
-                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-                      static_cast<uint8_t>(bytes[at + 2]));
-  }
-  return picture;
 }
 
 struct Outcome {
@@ -384,6 +368,48 @@ TEST_F(SnapshotTest, AnExistingPictureIsReplacedWhole) {
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"old.ppm"});
 }
 
+// Under a limit on its address space, a run that gets past the loader
+// either writes its picture or fails with a one-line message and exit
+// status 2, leaving nothing behind; running out of memory is never an
+// abort. The limits go from the lowest one at which --version works.
+TEST_F(SnapshotTest, ShortOfMemoryARunFailsWithAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no limit can be set";
+#endif
+  auto limited = [&](uint64_t kib, std::vector<std::string> arguments) {
+    std::vector<std::string> command{"prlimit", "--as=" + std::to_string(kib * 1024),
+                                     SNAPSHOT_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+  };
+  uint64_t floor = 0;
+  for (uint64_t kib = 4096; kib <= 65536 && floor == 0; kib += 256) {
+    if (ExitedWith(limited(kib, {"--version"}), 0)) floor = kib;
+  }
+  ASSERT_NE(floor, 0u) << "--version does not run under 64 MiB";
+  for (const char* name : {"short.ppm", "short.png"}) {
+    SCOPED_TRACE(name);
+    int written = 0, refused = 0;
+    for (uint64_t kib = floor; kib <= floor + 8192; kib += 64) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB");
+      const Outcome run = limited(kib, {"--out", Picture(name), "key:3", "frames:2"});
+      if (ExitedWith(run, 0)) {
+        ++written;
+        EXPECT_EQ(PictureNames(), std::vector<std::string>{name});
+        fs::remove(pictures / name);
+      } else {
+        ++refused;
+        ASSERT_TRUE(ExitedWith(run, 2)) << "status " << run.status << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("motefield-snapshot: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_TRUE(PictureNames().empty());
+      }
+    }
+    EXPECT_GT(written, 0) << "no run had memory enough";
+    EXPECT_GT(refused, 0) << "every run had memory enough";
+  }
+}
+
 // The descriptor an O_TMPFILE file is held by reads "DIRECTORY/#INODE (deleted)".
 bool HoldsUnnamedFileIn(pid_t child, const fs::path& directory) {
   std::error_code error;
@@ -461,10 +487,16 @@ class NamedTemporaryTest : public SnapshotTest {
   }
 };
 
+// Every signal whose default action ends the process, but SIGKILL (which
+// no program can catch) and SIGPIPE (which the tool ignores).
 TEST_F(NamedTemporaryTest, AnInterruptedRunRemovesItsTemporaryFile) {
   const NoCoreFiles noCore;
-  for (const int signalNumber :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU}) {
+  const int signals[] = {SIGINT,       SIGTERM,   SIGHUP,  SIGQUIT,   SIGUSR1,      SIGUSR2,
+                         SIGALRM,      SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,      SIGIO,
+                         SIGPWR,       SIGSTKFLT, SIGSYS,  SIGTRAP,   SIGABRT,      SIGBUS,
+                         SIGSEGV,      SIGFPE,    SIGILL,  SIGRTMIN,  SIGRTMIN + 1, SIGRTMIN + 15,
+                         SIGRTMAX - 1, SIGRTMAX};
+  for (const int signalNumber : signals) {
     SCOPED_TRACE("signal " + std::to_string(signalNumber));
     ChildProcess child =
         Start({"--out", Picture("long.ppm"), "key:1", "frames:10000000"}, Preload());
@@ -475,6 +507,34 @@ TEST_F(NamedTemporaryTest, AnInterruptedRunRemovesItsTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signalNumber) << run.err;
     EXPECT_TRUE(PictureNames().empty());
   }
+}
+
+// A file that may be written, in a directory that may not: the picture
+// cannot be made beside it, and the message names the directory. Run as
+// nobody when the tests run as root (root may write anywhere).
+TEST_F(NamedTemporaryTest, AnUnwritableDirectoryIsNamed) {
+  const fs::path locked = pictures / "locked";
+  fs::create_directory(locked);
+  std::ofstream(locked / "f.ppm", std::ios::binary) << "old";
+  fs::permissions(locked / "f.ppm", fs::perms(0666));
+  fs::permissions(locked, fs::perms(0555));
+  fs::permissions(root, fs::perms(0755));
+  fs::permissions(pictures, fs::perms(0755));
+  std::vector<std::string> asUser;
+  if (geteuid() == 0) asUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles ? "unnamed files" : "named temporary file");
+    std::vector<std::string> command = asUser;
+    command.insert(command.end(),
+                   {SNAPSHOT_BINARY, "--out", (locked / "f.ppm").string(), "frames:1"});
+    const Outcome run = Run(command, unnamedFiles ? std::vector<std::string>{} : Preload());
+    EXPECT_TRUE(ExitedWith(run, 2)) << run.err;
+    EXPECT_EQ(run.err, "motefield-snapshot: cannot write '" + (locked / "f.ppm").string() +
+                           "': cannot create a file in directory '" + locked.string() +
+                           "': Permission denied\n");
+    EXPECT_EQ(ReadText(locked / "f.ppm"), "old");
+  }
+  fs::permissions(locked, fs::perms(0755));
 }
 
 // Started under nohup, a hang-up must not end the run: ignored signals stay ignored.
@@ -499,13 +559,18 @@ TEST_F(NamedTemporaryTest, PicturesStillArriveWhole) {
   const std::string longest(251, 'l');
   std::ofstream(pictures / (longest + ".ppm"), std::ios::binary) << "an older picture";
   ASSERT_EQ(chmod((pictures / (longest + ".ppm")).c_str(), 0640), 0);
+  // A new file gets the usual permissions, not the temporary's private ones.
+  const mode_t mask = umask(0002);
   for (const std::string& name : {std::string("new.ppm"), longest + ".ppm"}) {
     SCOPED_TRACE(name.size());
     const Outcome run = Snapshot({"--out", (pictures / name).string(), "frames:1"}, Preload());
     ASSERT_TRUE(ExitedWith(run, 0)) << run.err;
     EXPECT_EQ(ReadPicture(name.c_str()), seeded);
   }
+  umask(mask);
   struct stat info {};
+  ASSERT_EQ(stat((pictures / "new.ppm").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
   ASSERT_EQ(stat((pictures / (longest + ".ppm")).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(PictureNames().size(), 2u);
@@ -832,13 +897,13 @@ class PrivateDevTest : public SnapshotTest {
   }
 
   // Runs script under bash in the namespace, after making /dev/null,
-  // /dev/full and /dev/stdout there; $SNAPSHOT is the tool, $WORK a
+  // /dev/full, /dev/stdout and /dev/fd there; $SNAPSHOT is the tool, $WORK a
   // directory of the test's own.
   Outcome InPrivateDev(const std::string& script) {
     const std::string setUp =
         "set -u; mount -t tmpfs -o mode=755 none /dev || exit 99; "
         "mknod -m 666 /dev/null c 1 3 && mknod -m 666 /dev/full c 1 7 && "
-        "ln -s /proc/self/fd/1 /dev/stdout || exit 99; ";
+        "ln -s /proc/self/fd/1 /dev/stdout && ln -s /proc/self/fd /dev/fd || exit 99; ";
     return Run(
         {"unshare", "--mount", "--propagation", "private", "--", "bash", "-c", setUp + script},
         {"SNAPSHOT=" SNAPSHOT_BINARY, "WORK=" + root.string()});
@@ -892,30 +957,52 @@ TEST_F(PrivateDevTest, DevicesAreWrittenToAndStayDevices) {
   }
 }
 
+struct DescriptorRow {
+  const char* name;
+  std::string script;    // writes $WORK/got
+  std::string expected;  // "PICTURE" stands for the picture's bytes
+};
+
+// /dev/stdout and /dev/fd/N are the caller's own descriptor, written where
+// it stands (its offset, its append mode, nothing truncated), as --out -
+// writes standard output.
 TEST_F(PrivateDevTest, DevStdoutIsWhereStandardOutputGoes) {
   const Outcome reference = Snapshot({"--out", Picture("reference.ppm"), "key:2", "frames:4"});
   ASSERT_TRUE(ExitedWith(reference, 0)) << reference.err;
-  const std::string expected = ReadText(pictures / "reference.ppm");
-  const DeviceRow rows[] = {
-      {"a file", "\"$SNAPSHOT\" --out /dev/stdout key:2 frames:4 > \"$WORK/got\"" + kNodes, 0, ""},
-      {"a file, appended to",
-       "echo old > \"$WORK/got\"; \"$SNAPSHOT\" --out /dev/stdout key:2 frames:4 >> "
-       "\"$WORK/got\"" +
-           kNodes,
-       0, ""},
-      {"a pipe",
-       "set -o pipefail; \"$SNAPSHOT\" --out /dev/stdout key:2 frames:4 | cat > \"$WORK/got\"" +
-           kNodes,
-       0, ""},
+  const std::string picture = ReadText(pictures / "reference.ppm");
+  const std::string longer = std::string(picture.size() + 1000, 'x');
+  std::ofstream(root / "longer", std::ios::binary) << longer;
+  const std::string run = "\"$SNAPSHOT\" --out OUT key:2 frames:4";
+  const DescriptorRow rows[] = {
+      {"a file", run + " > \"$WORK/got\"", "PICTURE"},
+      {"a file, appended to", "echo LOG > \"$WORK/got\"; " + run + " >> \"$WORK/got\"",
+       "LOG\nPICTURE"},
+      {"a grouped redirect", "{ echo header; " + run + "; echo trailer; } > \"$WORK/got\"",
+       "header\nPICTUREtrailer\n"},
+      {"a longer file opened without truncation",
+       "cp \"$WORK/longer\" \"$WORK/got\"; " + run + " 1<> \"$WORK/got\"",
+       "PICTURE" + longer.substr(picture.size())},
+      {"another descriptor, appended to",
+       "echo LOG > \"$WORK/got\"; " + run + " 3>> \"$WORK/got\" > /dev/null", "LOG\nPICTURE"},
+      {"a pipe", "set -o pipefail; " + run + " | cat > \"$WORK/got\"", "PICTURE"},
   };
-  for (const DeviceRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    const Outcome run = InPrivateDev(row.script);
-    ASSERT_TRUE(ExitedWith(run, 0)) << run.out << run.err;
-    EXPECT_EQ(run.out, "exit 0\n" + kUnchanged);
-    EXPECT_EQ(run.err, row.message);
-    EXPECT_TRUE(ReadText(root / "got") == expected);
-    fs::remove(root / "got");
+  for (const DescriptorRow& row : rows) {
+    for (const char* out : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/fd/3"}) {
+      const bool third = row.script.find("3>>") != std::string::npos;
+      if (third != (std::string(out) == "/dev/fd/3")) continue;
+      SCOPED_TRACE(std::string(row.name) + ", --out " + out);
+      std::string script = row.script;
+      script.replace(script.find("OUT"), 3, out);
+      const Outcome done = InPrivateDev(script + kNodes);
+      ASSERT_TRUE(ExitedWith(done, 0)) << done.out << done.err;
+      EXPECT_EQ(done.out, "exit 0\n" + kUnchanged);
+      EXPECT_EQ(done.err, "");
+      std::string expected = row.expected;
+      expected.replace(expected.find("PICTURE"), 7, picture);
+      EXPECT_TRUE(ReadText(root / "got") == expected)
+          << "got " << ReadText(root / "got").size() << " bytes, not " << expected.size();
+      fs::remove(root / "got");
+    }
   }
   // The reader goes away after ten bytes, once the tool has opened the pipe.
   const Outcome closed = InPrivateDev(
@@ -941,12 +1028,17 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-// Runs the tool with stderr on a terminal; with stopAfterLines, sends
-// SIGTERM once that many progress lines have come.
-TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, size_t stopAfterLines = 0) {
+// Runs the tool with stderr on a terminal (of the given width; 0: none
+// known); with stopAfterLines, sends SIGTERM once that many progress lines
+// have come.
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, size_t stopAfterLines = 0,
+                          unsigned short columns = 0) {
   TerminalRun run;
   int terminal = -1, side = -1;
-  if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  if (openpty(&terminal, &side, nullptr, nullptr, columns > 0 ? &size : nullptr) != 0) {
     ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
     return run;
   }
@@ -999,6 +1091,16 @@ uint64_t CheckProgressLines(const std::string& screen, uint64_t expectedTotal) {
     EXPECT_GT(perSecond, 0u);
     EXPECT_LT(minutes, 60u);
     EXPECT_LT(seconds, 60u);
+    // The time left is what the frames left take at the rate shown, which
+    // is the true rate rounded to a whole number.
+    if (perSecond > 0) {
+      const double framesLeft = static_cast<double>(total - done);
+      const auto leftSeconds = static_cast<double>(hours * 3600 + minutes * 60 + seconds);
+      EXPECT_GE(leftSeconds, std::floor(framesLeft / (static_cast<double>(perSecond) + 0.5)))
+          << screen.substr(at, 100);
+      EXPECT_LE(leftSeconds, std::floor(framesLeft / (static_cast<double>(perSecond) - 0.5)) + 1)
+          << screen.substr(at, 100);
+    }
     last = done;
   }
   EXPECT_GE(CountOf(screen, kProgressStart), 1u);
@@ -1022,6 +1124,39 @@ TEST_F(SnapshotTest, ALongRunShowsProgressOnATerminal) {
   CheckProgressLines(run.screen, 2 * half);
   EXPECT_TRUE(run.screen.ends_with("left\033[K\r\033[K")) << run.screen;
   EXPECT_EQ(PictureNames(), std::vector<std::string>{"long.png"});
+}
+
+// A run that ends within its first second draws nothing.
+TEST_F(SnapshotTest, AShortRunShowsNoProgress) {
+  const TerminalRun run = RunOnTerminal({"--out", Picture("short.png"), "key:4", "frames:20"});
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.screen;
+  EXPECT_EQ(run.screen, "");
+  EXPECT_EQ(PictureNames(), std::vector<std::string>{"short.png"});
+}
+
+// On a terminal narrower than the line, each line is cut to fit, so that
+// none wraps: a wrapped line would leave a line behind at every rewrite.
+TEST_F(SnapshotTest, TheProgressLineFitsANarrowTerminal) {
+  for (const unsigned short columns : {30, 60, 200}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    const TerminalRun run =
+        RunOnTerminal({"--out", Picture("long.png"), "key:4", "frames:10000000"}, 3, columns);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << run.screen;
+    EXPECT_EQ(CountOf(run.screen, kProgressStart), 3u) << run.screen;
+    const std::string full = "motefield-snapshot: frame ";
+    for (size_t at = run.screen.find('\r'); at != std::string::npos;
+         at = run.screen.find('\r', at + 1)) {
+      const size_t end = run.screen.find("\033[K", at);
+      ASSERT_NE(end, std::string::npos) << run.screen;
+      const std::string shown = run.screen.substr(at + 1, end - at - 1);
+      EXPECT_LT(shown.size(), columns) << shown;
+      EXPECT_EQ(shown.substr(0, full.size()), full.substr(0, shown.size()));
+      if (columns == 200) {
+        EXPECT_TRUE(shown.ends_with(" left")) << shown;
+      }
+    }
+  }
+  EXPECT_TRUE(PictureNames().empty());
 }
 
 TEST_F(SnapshotTest, ALongRunIsQuietWhenStderrIsNoTerminal) {

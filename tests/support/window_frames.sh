@@ -2,7 +2,9 @@
 # drive the program in an X server (tests/app/window_test.sh, and the Windows
 # build under Wine). Sourced, after tools/lib/x_session.sh; the caller sets
 # `work` (a scratch folder), `snapshot` (the snapshot tool) and `window` (the
-# X window showing the client area), and defines fail MESSAGE.
+# X window showing the client area), and defines fail MESSAGE. The legs
+# under real compositors (tests/support/compositor_leg.sh) use the same
+# helpers with a grab of their own.
 #
 #   grab NAME                  the window's picture as raw RGB in $work/NAME.rgb
 #   same A B                   two grabs are byte for byte the same

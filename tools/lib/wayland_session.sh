@@ -15,11 +15,11 @@ wayland_pids=()
 # wayland_until SECONDS WHAT COMMAND...: retries COMMAND every 0.1 s; on
 # giving up says on stderr what it waited for.
 wayland_until() {
-  local deadline=$((SECONDS + $1)) what=$2
+  local seconds=$1 deadline=$((SECONDS + $1)) what=$2
   shift 2
   until "$@"; do
     if [ $SECONDS -ge $deadline ]; then
-      echo "gave up after $1 s waiting for $what" >&2
+      echo "gave up after $seconds s waiting for $what" >&2
       return 1
     fi
     sleep 0.1
@@ -140,6 +140,46 @@ close_by_frame() {
   DISPLAY=$host_display xdotool mousemove $((window_x + 800 - 14)) $((window_y - 12)) sleep 0.3 click 1
 }
 
+# start_sway_session WORK: Xvfb, and sway's X11 backend in it with a
+# 1000 x 800 output at the Xvfb's top left; started by root, as the
+# unprivileged user nobody (wlroots compositors refuse to run as root). Sets
+# sway_pid and SWAYSOCK; its log goes to WORK/sway/sway.log.
+start_sway_session() {
+  local work=$1 as_user=()
+  [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
+  host_display=":$(head -n 1 "$work/host-display")"
+  chmod 755 "$work"
+  mkdir -p "$work/runtime" "$work/sway"
+  [ ${#as_user[@]} -eq 0 ] || chown nobody:nogroup "$work/runtime" "$work/sway"
+  chmod 700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+  export WAYLAND_DISPLAY=
+  printf '%s\n' 'output X11-1 mode 1000x800' 'xwayland disable' 'focus_follows_mouse no' \
+    >"$work/sway/config"
+  chmod 644 "$work/sway/config"
+  env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$host_display" \
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+    "${as_user[@]}" sway --config "$work/sway/config" </dev/null >"$work/sway/sway.log" 2>&1 &
+  sway_pid=$!
+  wayland_pids+=("$sway_pid")
+  # sway names its socket itself, in the private folder.
+  sway_ready() {
+    local socket
+    for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+      [ -S "$socket" ] && WAYLAND_DISPLAY=$(basename "$socket")
+    done
+    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+    [ -n "$SWAYSOCK" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] &&
+      swaymsg -s "$SWAYSOCK" -t get_outputs 2>/dev/null | grep -q '"width": 1000'
+  }
+  wayland_until 15 "sway's sockets in $XDG_RUNTIME_DIR" sway_ready || return 1
+  export SWAYSOCK
+  DISPLAY=$host_display xdotool mousemove 500 400
+}
+
 # start_cage_session WORK COMMAND...: Xvfb, and cage's X11 backend in it
 # (1024 x 768 output at the Xvfb's top left), as the unprivileged user
 # nobody, running COMMAND as its one application. Sets cage_pid; cage's log
@@ -173,5 +213,33 @@ start_cage_session() {
   WAYLAND_DISPLAY=
   wayland_until 15 "cage's socket in $XDG_RUNTIME_DIR" cage_ready || return 1
   export WAYLAND_DISPLAY
-  DISPLAY=$host_display xdotool mousemove 1000 780
+  DISPLAY=$host_display xdotool mousemove 1000 700
+}
+
+# start_mutter_session WORK: Xvfb, and mutter nested in it (--nested
+# --wayland, its own D-Bus session) with a 1000 x 800 output at the Xvfb's
+# top left. Sets mutter_pid; its log goes to WORK/mutter.log.
+start_mutter_session() {
+  local work=$1
+  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
+  host_display=":$(head -n 1 "$work/host-display")"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+  export WAYLAND_DISPLAY=motefield-mutter
+  rm -f "$work/mutter.pid"
+  # dbus-run-session ends with mutter; mutter is the process to stop.
+  env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$host_display" \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1000x800 \
+    dbus-run-session -- sh -c 'echo $$ >"$0/mutter.pid"; exec mutter --nested --wayland --no-x11 \
+      --wayland-display="$1"' "$work" "$WAYLAND_DISPLAY" </dev/null >"$work/mutter.log" 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "mutter to start" test -s "$work/mutter.pid" || return 1
+  mutter_pid=$(cat "$work/mutter.pid")
+  wayland_pids=("$mutter_pid" "${wayland_pids[@]}")
+  mutter_ready() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && weston-info >/dev/null 2>&1; }
+  wayland_until 20 "mutter's socket $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" mutter_ready || return 1
+  DISPLAY=$host_display xdotool mousemove 500 400
 }

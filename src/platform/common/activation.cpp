@@ -3,6 +3,7 @@
 
 #include "common/input_state.h"
 #include "common/message_queue.h"
+#include "common/screen_hold.h"
 #include "common/window_registry.h"
 
 namespace {
@@ -24,6 +25,8 @@ void MoveActivation(HWND window, bool announce) {
   activeWindow = window;
   foregroundWindow = window;
   if (previous == window) return;
+  if (previous != nullptr) HoldScreenOn(*previous, false);
+  if (window != nullptr) HoldScreenOn(*window, true);
   if (previous != nullptr) {
     ForgetHeldInput();
     ++focusLosses;

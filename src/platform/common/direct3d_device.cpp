@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "common/device_parameters.h"
 #include "common/device_presenter.h"
@@ -19,7 +19,7 @@ struct IDirect3DDevice9::State {
   IDirect3D9* direct3D;
   HWND window;
   IDirect3DSurface9* backBuffer;
-  std::vector<uint16_t> depth;  // empty without a depth buffer
+  std::unique_ptr<uint16_t[]> depth;  // null without a depth buffer
   bool fullScreen;
   ULONG references = 1;
   // The value every depth word holds, or -1 once a clear of some rectangles
@@ -64,16 +64,24 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
   if (FAILED(made)) return made == E_OUTOFMEMORY ? D3DERR_OUTOFVIDEOMEMORY : made;
   MakeBackBuffer(*backBuffer, request.lockable);
 
-  auto* state =
-      new (std::nothrow) IDirect3DDevice9::State{this, target, backBuffer, {}, request.fullScreen};
+  // Short of memory, the depth buffer fails the device as the back buffer does.
+  std::unique_ptr<uint16_t[]> depth;
+  if (request.depthBuffer) {
+    const std::size_t words = std::size_t{request.width} * request.height;
+    depth.reset(new (std::nothrow) uint16_t[words]);
+    if (depth == nullptr) {
+      ReleaseHeldSurface(*backBuffer);
+      return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    std::fill(depth.get(), depth.get() + words, uint16_t{0xFFFF});
+  }
+  auto* state = new (std::nothrow)
+      IDirect3DDevice9::State{this, target, backBuffer, std::move(depth), request.fullScreen};
   IDirect3DDevice9* created = state != nullptr ? IDirect3DDevice9::State::Make(state) : nullptr;
   if (created == nullptr) {
     delete state;
     ReleaseHeldSurface(*backBuffer);
     return D3DERR_OUTOFVIDEOMEMORY;
-  }
-  if (request.depthBuffer) {
-    state->depth.assign(std::size_t{request.width} * request.height, 0xFFFF);
   }
   HoldDirect3D(*this);
   if (request.fullScreen) SetFullScreen(*window, true);
@@ -114,7 +122,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) {
     return D3DERR_INVALIDCALL;  // no stencil buffer to clear
   }
-  if ((flags & D3DCLEAR_ZBUFFER) && (state_->depth.empty() || !(z >= 0.0f && z <= 1.0f))) {
+  if ((flags & D3DCLEAR_ZBUFFER) && (state_->depth == nullptr || !(z >= 0.0f && z <= 1.0f))) {
     return D3DERR_INVALIDCALL;
   }
   IDirect3DSurface9& target = *state_->backBuffer;
@@ -139,7 +147,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
         std::fill(row + left, row + right, color);
       }
       if (clearDepth) {
-        uint16_t* row = state_->depth.data() + static_cast<std::size_t>(y) * target.Width();
+        uint16_t* row = state_->depth.get() + static_cast<std::size_t>(y) * target.Width();
         std::fill(row + left, row + right, depth);
       }
     }

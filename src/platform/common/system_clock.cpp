@@ -81,9 +81,8 @@ uint32_t AskSystem(uint64_t counter) {
   return forecast.milliseconds;
 }
 
-}  // namespace
-
-DWORD timeGetTime() {
+// The exact count: what the clock holds at this moment.
+uint32_t Look() {
   const uint64_t counter = __rdtsc();
   // A counter that went backwards wraps to a large difference: ask again.
   if (counter - forecast.askedAt < forecast.holdsFor) return forecast.milliseconds;
@@ -92,8 +91,46 @@ DWORD timeGetTime() {
 
 #else
 
-}  // namespace
-
-DWORD timeGetTime() { return MillisecondsOf(MonotonicNanoseconds()); }
+uint32_t Look() { return MillisecondsOf(MonotonicNanoseconds()); }
 
 #endif
+
+// Within a pass even the counter costs more than the rest of a skipped
+// particle (one read): so only every kReadsPerLook-th read looks, and the
+// reads between give the value that look found. A pass spends a few
+// nanoseconds on each read, so the value given is behind the count by well
+// under a microsecond, never a whole millisecond: the lowest bit still
+// changes every millisecond. Outside a pass readsUntilLook stays 0 and every
+// read looks.
+constexpr uint32_t kReadsPerLook = 32;
+
+struct PassReads {
+  bool open = false;
+  uint32_t readsUntilLook = 0;
+  uint32_t found = 0;  // what the pass's last look found
+};
+
+PassReads pass;
+
+}  // namespace
+
+DWORD timeGetTime() {
+  if (pass.readsUntilLook != 0) {
+    --pass.readsUntilLook;
+    return pass.found;
+  }
+  pass.found = Look();
+  if (pass.open) pass.readsUntilLook = kReadsPerLook - 1;
+  return pass.found;
+}
+
+// The pass's first read looks, so no value from before the pass is given.
+void BeginClockPass() {
+  pass.open = true;
+  pass.readsUntilLook = 0;
+}
+
+void EndClockPass() {
+  pass.open = false;
+  pass.readsUntilLook = 0;
+}

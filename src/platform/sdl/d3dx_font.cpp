@@ -4,6 +4,7 @@
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <new>
@@ -33,7 +34,21 @@ struct FontFile {
   bool synthesizeItalic = false;
 };
 
+// Fontconfig crashes when memory runs out while it reads its configuration
+// (it needs about half a megabyte), so it is asked only with room to spare:
+// without, there is no font, as when fontconfig fails.
+constexpr std::size_t kFontconfigRoom = std::size_t{4} << 20;
+
+bool RoomFor(std::size_t bytes) {
+  void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, bytes);
+  return true;
+}
+
 bool FindFontFile(const char* faceName, UINT weight, BOOL italic, FontFile* file) {
+  if (!RoomFor(kFontconfigRoom)) return false;
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return false;
   FcPattern* pattern = FcPatternCreate();

@@ -149,6 +149,7 @@ void TakeEvent(const SDL_Event& event) {
 void TakeInEvents() {
   SDL_PumpEvents();
   EndIfWaylandLost();
+  FollowEventsTakenIn();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     TakeEvent(event);

@@ -28,6 +28,13 @@ class FramePresenter {
   virtual void ShowLastPicture(WindowRecord& window) = 0;
   // The window's size changed, before SDL lets its surface go.
   virtual void SizeChanged(WindowRecord& window) = 0;
+  // After SDL has taken the window system's events in: what changed there
+  // for the window that the way has to follow.
+  virtual void EventsTakenIn(WindowRecord&) {}
+  // The window becomes active (true) or stops being active (false): the
+  // screen is kept from blanking while it is. Through SDL's screen saver
+  // switch unless the way holds the screen on itself (sdl/screen_saver.cpp).
+  virtual void HoldScreenOn(WindowRecord& window, bool hold);
 };
 
 // SDL's window surface: the back buffer lives in it where size and layout

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,6 +77,8 @@ void SetPresentationHints() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A windowed demo leaves the desktop's compositor alone.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The active window holds the screen saver off (sdl/screen_saver.cpp).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Close requests are handled here, once, for the main window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -98,20 +101,50 @@ void HoldClosedStandardStreams() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+// One driver, as SDL would start it from SDL_VIDEODRIVER; a Wayland driver
+// only once its compositor has answered. On failure *why says why.
+bool StartDriver(const std::string& driver, std::string* why, bool* refused) {
+  if (!WaylandDriverUsable(driver.c_str(), why, refused)) return false;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  *why = IsWaylandDriver(driver.c_str()) ? WaylandDisplayFailure(SDL_GetError()) : SDL_GetError();
+  return false;
+}
+
 bool StartVideo() {
   VideoState& state = State();
   HoldClosedStandardStreams();
   SetPresentationHints();
   EndOnLostDisplay();
+  QuietWaylandLog(true);
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
+  bool refused = false;
   std::string refusal;
   if (named != nullptr && named[0] != '\0') {
-    started = WaylandDriverUsable(named, &refusal) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The drivers in the order given, as SDL takes them: the first that
+    // starts is the one. A Wayland compositor that cannot serve the window
+    // passes the turn on, so x11,wayland runs on X whatever Wayland offers.
+    std::string why;
+    const std::string list = named;
+    for (std::size_t at = 0; at <= list.size() && !started;) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      const std::string driver = list.substr(at, comma - at);
+      at = comma + 1;
+      if (driver.empty()) continue;
+      bool turnedAway = false;
+      started = StartDriver(driver, &why, &turnedAway);
+      if (!started && turnedAway) {
+        refused = true;
+        refusal = why;
+      }
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started) {
       state.failure = !refusal.empty() ? refusal
-                                       : std::string("cannot start video driver ") + named + ": " +
-                                             SDL_GetError();
+                      : list.find(',') == std::string::npos && IsWaylandDriver(named)
+                          ? why
+                          : std::string("cannot start video driver ") + named + ": " + why;
     }
   } else {
     // SDL would fall back to a driver without a screen, and the program
@@ -119,12 +152,20 @@ bool StartVideo() {
     // empty SDL_VIDEODRIVER counts as unset, so the choice made here has to
     // override it.
     std::string x11Error;
+    std::string waylandError;
     for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
       const char* driver = SDL_GetVideoDriver(i);
-      if (IsHeadlessDriver(driver) || !WaylandDriverUsable(driver, &refusal)) continue;
-      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-      started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-      if (!started && std::strcmp(driver, "x11") == 0) x11Error = SDL_GetError();
+      if (IsHeadlessDriver(driver)) continue;
+      std::string why;
+      bool turnedAway = false;
+      started = StartDriver(driver, &why, &turnedAway);
+      if (started) break;
+      if (turnedAway) {
+        refused = true;
+        refusal = why;
+      }
+      if (std::strcmp(driver, "x11") == 0) x11Error = why;
+      if (IsWaylandDriver(driver)) waylandError = why;
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started && !refusal.empty()) {
@@ -133,14 +174,16 @@ bool StartVideo() {
       const char* display = std::getenv("DISPLAY");
       if (display != nullptr && display[0] != '\0') {
         state.failure = XDisplayFailure(x11Error);
-      } else if (std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        state.failure = "no display (DISPLAY is not set)";
+      } else if (std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                 std::getenv("WAYLAND_SOCKET") != nullptr) {
+        state.failure = waylandError;
       } else {
-        state.failure = std::string("cannot connect to the display: ") + SDL_GetError();
+        state.failure = "no display (DISPLAY is not set)";
       }
     }
   }
-  state.refused = !started && !refusal.empty();
+  QuietWaylandLog(false);
+  state.refused = !started && refused;
   if (!started) {
     SDL_Quit();
     return false;

@@ -7,7 +7,10 @@
 
 #include "sdl/frame_presenter.h"
 #include "sdl/surface_drawing.h"
+#include "sdl/wayland_fixed_size.h"
+#include "sdl/wayland_toplevel_follow.h"
 #include "sdl/window_record.h"
+#include "wayland/idle_inhibitor.h"
 #include "wayland/presenter.h"
 
 namespace {
@@ -37,18 +40,39 @@ class WaylandBufferPresenter final : public FramePresenter {
   // The compositor keeps what it was given.
   void Repaint(WindowRecord&) override {}
 
-  // A compositor maps a window only once it has a picture.
+  // SDL may have shown it without a toplevel; a compositor maps a window
+  // only once it has a picture.
   void ShowLastPicture(WindowRecord& window) override {
+    FollowToplevel(window, toplevel_);
+    CommitAgain(window);
+  }
+
+  // The next buffer taken has the new size; the back buffer never lives in one.
+  void SizeChanged(WindowRecord&) override {}
+
+  // A toplevel SDL rebuilt shows nothing until it gets a picture.
+  void EventsTakenIn(WindowRecord& window) override {
+    if (FollowToplevel(window, toplevel_)) CommitAgain(window);
+    KeepFloatingWindowAtItsSize(window);
+  }
+
+  void HoldScreenOn(WindowRecord& window, bool hold) override {
+    if (!hold) {
+      EndIdleInhibitor(window.sdl, inhibitor_);
+      inhibitor_ = nullptr;
+    } else if (inhibitor_ == nullptr) {
+      inhibitor_ = InhibitIdle(window.sdl);
+    }
+  }
+
+ private:
+  void CommitAgain(WindowRecord& window) {
     int width = 0;
     int height = 0;
     PixelSize(window, &width, &height);
     CommitWaylandFrameAgain(*buffers_, width, height);
   }
 
-  // The next buffer taken has the new size; the back buffer never lives in one.
-  void SizeChanged(WindowRecord&) override {}
-
- private:
   // SDL follows the scale of the outputs the window is on (a high-density
   // window): the window's size in buffer pixels is its size times that
   // scale, and the back buffer is drawn at that size, each pixel a block.
@@ -71,6 +95,9 @@ class WaylandBufferPresenter final : public FramePresenter {
   }
 
   WaylandPresenter* buffers_;
+  ToplevelSeen toplevel_;
+  // While the window is the active one.
+  zwp_idle_inhibitor_v1* inhibitor_ = nullptr;
 };
 
 }  // namespace

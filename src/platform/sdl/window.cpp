@@ -14,6 +14,7 @@
 #include "sdl/video_system.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
+#include "x11/request_time.h"
 #include "x11/window_mapping.h"
 
 namespace {
@@ -70,7 +71,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     return Refuse(reason.c_str());
   }
   auto* record = new WindowRecord{
-      windowClass, sdl, SDL_GetWindowID(sdl), windowName ? windowName : "", style, {}};
+      windowClass, sdl,   SDL_GetWindowID(sdl), windowName ? windowName : "", style, {},
+      width,       height};
   std::string why;
   if (!PrepareFrames(*record, &why)) {
     delete record;
@@ -99,6 +101,7 @@ BOOL ShowWindow(HWND window, int command) {
   ShowPictureOnShow(*record);
   // The window manager activates on request; without one, the focus is
   // taken directly.
+  if (AskServerTimeOnX(record->sdl)) SDL_PumpEvents();
   SDL_RaiseWindow(record->sdl);
   SDL_SetWindowInputFocus(record->sdl);
   return wasVisible;

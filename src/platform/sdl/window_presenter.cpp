@@ -15,6 +15,7 @@
 
 #include <cstring>
 
+#include "common/window_registry.h"
 #include "sdl/frame_in_surface.h"
 #include "sdl/frame_presenter.h"
 #include "sdl/window_ids.h"
@@ -95,6 +96,12 @@ void PaintClientArea(WindowRecord& window, uint32_t color) {
 
 void RepaintClientArea(WindowRecord& window) {
   if (Visible(window)) window.presenter->Repaint(window);
+}
+
+void FollowEventsTakenIn() {
+  for (WindowRecord* window : LiveWindows()) {
+    if (window->presenter != nullptr) window->presenter->EventsTakenIn(*window);
+  }
 }
 
 void ShowPictureOnShow(WindowRecord& window) { window.presenter->ShowLastPicture(window); }

@@ -26,6 +26,10 @@ void PaintClientArea(WindowRecord& window, uint32_t color);
 // Event intake, after the window was uncovered: shows again what the client
 // area last received.
 void RepaintClientArea(WindowRecord& window);
+// The event intake, after SDL has taken the window system's events in: each
+// window's way follows what changed there for it (on Wayland, a toplevel SDL
+// rebuilt, a floating window at another size).
+void FollowEventsTakenIn();
 // Window showing, right after the window is shown: a Wayland compositor
 // maps a window only once it has a picture, so the last one presented, or
 // opaque black before the first, is committed whether or not the window is

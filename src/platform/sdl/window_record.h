@@ -19,6 +19,9 @@ struct WindowRecord {
   std::string title;
   DWORD style;
   WindowActivity activity;
+  // The client area's size as asked for at creation.
+  int width = 0;
+  int height = 0;
   bool destroying = false;
   // The back buffer whose pixels live in the window surface or in the
   // shared images, if any.

@@ -5,7 +5,8 @@
 #include <X11/Xutil.h>
 
 #include <bit>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "common/pixel_conversion.h"
 
@@ -17,7 +18,7 @@ struct X11Frame {
   int depth;
   GC gc;
   PixelLayout layout;
-  std::vector<uint32_t> pixels;
+  std::unique_ptr<uint32_t[]> pixels;
   XImage* image = nullptr;
 };
 
@@ -39,11 +40,14 @@ bool FitImage(X11Frame& frame) {
     return true;
   }
   DropImage(frame);
+  frame.pixels.reset();
   if (width <= 0 || height <= 0) return false;
-  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  // Short of memory there is no image, and nothing is shown, as without one.
+  frame.pixels.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(width) * height]());
+  if (frame.pixels == nullptr) return false;
   frame.image =
       XCreateImage(frame.display, frame.visual, frame.depth, ZPixmap, 0,
-                   reinterpret_cast<char*>(frame.pixels.data()), width, height, 32, width * 4);
+                   reinterpret_cast<char*>(frame.pixels.get()), width, height, 32, width * 4);
   if (frame.image == nullptr) return false;
   // Written as this machine's words; Xlib swaps them for a server of the
   // other byte order.
@@ -109,9 +113,14 @@ X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
     return nullptr;
   }
   const int bits = BitsPerPixel(display, attributes.depth);
-  auto* frame = new X11Frame{
+  auto* frame = new (std::nothrow) X11Frame{
       window, display, info.info.x11.window, attributes.visual, attributes.depth, nullptr, {},
       {},     nullptr};
+  if (frame == nullptr) {
+    XFree(visual);
+    *why = "out of memory";
+    return nullptr;
+  }
   // SDL gives a DirectColor window a colormap that maps every value to
   // itself: it takes pixels as a TrueColor one does.
   const bool convertible = (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
@@ -143,7 +152,7 @@ void PutX11Frame(X11Frame& frame, const uint32_t* pixels, int pitch, int width, 
   if (!FitImage(frame)) return;
   ConvertPixels(
       {const_cast<uint32_t*>(pixels), pitch, width, height},
-      {frame.pixels.data(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
+      {frame.pixels.get(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
       frame.layout);
   Show(frame);
 }
@@ -152,7 +161,7 @@ void PaintX11Frame(X11Frame& frame, uint32_t color) {
   if (!FitImage(frame)) return;
   ConvertPixels(
       {&color, 4, 1, 1},
-      {frame.pixels.data(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
+      {frame.pixels.get(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
       frame.layout);
   Show(frame);
 }

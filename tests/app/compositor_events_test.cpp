@@ -1,0 +1,310 @@
+// The real program under a compositor of the test's own that sends event
+// orders and configures real compositors send: the keyboard focus before any
+// keymap, a tiled then a floating configure, client-side decorations asked
+// for later or from the start, the focus coming and going, a size imposed in
+// one dimension only. The program must keep showing its window at the size
+// it acknowledged, the whole frame scaled into it, and end with 0 when
+// closed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "common/frame_copy.h"
+#include "ppm_pixels.h"
+#include "scripted_compositor.h"
+#include "xdg-shell-server-protocol.h"
+
+// Sizes in failure messages as WIDTHxHEIGHT.
+void PrintTo(const ScriptedCompositor::Size& size, std::ostream* out) {
+  *out << size.width << "x" << size.height;
+}
+
+namespace {
+
+using Size = ScriptedCompositor::Size;
+using Decorations = ScriptedCompositor::Decorations;
+
+constexpr int kShowMs = 20000;
+constexpr int kFramesMs = 10000;
+constexpr int kSnapshotMs = 30000;
+constexpr Size kOwnSize{800, 600};
+
+class CompositorEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/motefield-compositor-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    runtime_ = folder;
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(runtime_); }
+
+  ChildProcess Start(const ScriptedCompositor& compositor) {
+    return ChildProcess::Start({"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                std::string("WAYLAND_DISPLAY=") + compositor.Socket(),
+                                // For the sanitizer build (harmless otherwise):
+                                // leaks of the libraries behind Wayland are
+                                // not the program's.
+                                "LSAN_OPTIONS=suppressions=" WAYLAND_LSAN_SUPPRESSIONS
+                                ":print_suppressions=0:fast_unwind_on_malloc=0",
+                                MOTEFIELD_PROGRAM});
+  }
+
+  // Serves the program until its window is on screen.
+  static void Show(ScriptedCompositor& compositor, ChildProcess& program) {
+    compositor.RunUntil([&] { return compositor.Mapped() || !program.Running(); }, kShowMs);
+    ASSERT_TRUE(compositor.Mapped()) << "the window was never shown";
+  }
+
+  // Serves the program until it has committed `count` more buffers.
+  static void ExpectFrames(ScriptedCompositor& compositor, ChildProcess& program,
+                           std::size_t count) {
+    const std::size_t target = compositor.Commits().size() + count;
+    compositor.RunUntil([&] { return compositor.Commits().size() >= target || !program.Running(); },
+                        kFramesMs);
+    ASSERT_TRUE(program.Running()) << "the program ended, signal " << program.Wait(0).Signal();
+    EXPECT_GE(compositor.Commits().size(), target) << "no frames";
+  }
+
+  // Closes the window the way the compositor's frame would.
+  static void ExpectCleanClose(ScriptedCompositor& compositor, ChildProcess& program) {
+    compositor.Close();
+    compositor.RunUntil([&] { return !program.Running(); }, kFramesMs);
+    const ChildEnd end = program.Wait(1000);
+    EXPECT_FALSE(end.timedOut) << "still running after the close";
+    EXPECT_EQ(end.ExitCode(), 0) << "signal " << end.Signal();
+  }
+
+  // The buffers committed after the configure `serial` was acknowledged.
+  static std::vector<Size> BuffersAfter(const ScriptedCompositor& compositor, uint32_t serial) {
+    std::vector<Size> sizes;
+    for (const ScriptedCompositor::Commit& commit : compositor.Commits()) {
+      if (commit.ackedSerial >= serial) sizes.push_back(commit.buffer);
+    }
+    return sizes;
+  }
+
+  // The seeded frame, as the snapshot tool draws it, in 0xRRGGBB words.
+  std::vector<uint32_t> SeededFrame() const {
+    const std::string path = runtime_ + "/seeded.ppm";
+    ChildProcess snapshot = ChildProcess::Start({MOTEFIELD_SNAPSHOT, "--out", path, "frames:1"});
+    const ChildEnd end = snapshot.Wait(kSnapshotMs);
+    EXPECT_FALSE(end.timedOut) << "the snapshot tool ran past " << kSnapshotMs << " ms";
+    EXPECT_EQ(end.ExitCode(), 0) << "the snapshot tool failed, signal " << end.Signal();
+    std::ifstream file(path, std::ios::binary);
+    return PpmPixels({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+  }
+
+  std::string runtime_;
+};
+
+std::string Describe(const std::vector<Size>& sizes) {
+  std::string text;
+  for (const Size& size : sizes)
+    text += std::to_string(size.width) + "x" + std::to_string(size.height) + " ";
+  return text;
+}
+
+// sway after a virtual keyboard has gone: enter and modifiers, no keymap.
+TEST_F(CompositorEventsTest, KeyboardFocusBeforeAnyKeymap) {
+  ScriptedCompositor compositor(/*keymap=*/false, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 10));
+  ExpectCleanClose(compositor, program);
+}
+
+// Equal minimum and maximum sizes from the first picture on: a tiling
+// compositor floats the window at its own size.
+TEST_F(CompositorEventsTest, FixedSizeIsToldBeforeTheFirstPicture) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  EXPECT_EQ(compositor.MinimumAtMap(), kOwnSize);
+  EXPECT_EQ(compositor.MaximumAtMap(), kOwnSize);
+  EXPECT_EQ(compositor.Commits().front().buffer, kOwnSize);
+  ExpectCleanClose(compositor, program);
+}
+
+// Tiled, the window takes the tile's size; floated again, its own.
+TEST_F(CompositorEventsTest, BuffersFollowEachAcknowledgedConfigure) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  const struct {
+    const char* name;
+    Size configured;
+    std::vector<uint32_t> states;
+    Size expected;
+  } steps[] = {
+      {"tiled",
+       {1020, 739},
+       {XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_RIGHT, XDG_TOPLEVEL_STATE_TILED_TOP,
+        XDG_TOPLEVEL_STATE_TILED_BOTTOM},
+       {1020, 739}},
+      {"floated", kOwnSize, {}, kOwnSize},
+      {"tiled again", {508, 739}, {XDG_TOPLEVEL_STATE_TILED_LEFT}, {508, 739}},
+      {"floated with no size given", {0, 0}, {}, kOwnSize},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t serial = compositor.Configure(step.configured, step.states);
+    compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
+                        kFramesMs);
+    ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+    const std::vector<Size> sizes = BuffersAfter(compositor, serial);
+    for (const Size& size : sizes) {
+      ASSERT_EQ(size, step.expected) << "buffers after the acknowledgement: " << Describe(sizes);
+    }
+  }
+  ExpectCleanClose(compositor, program);
+}
+
+// The whole frame scaled by nearest pixel into `size`, in 0xRRGGBB words, as
+// the window is to show it.
+std::vector<uint32_t> ScaledFrame(const std::vector<uint32_t>& frame, Size size) {
+  IDirect3DSurface9* surface = nullptr;
+  EXPECT_EQ(CreateMemorySurface(kOwnSize.width, kOwnSize.height, D3DFMT_X8R8G8B8, 0, &surface),
+            D3D_OK);
+  std::vector<uint32_t> scaled(static_cast<std::size_t>(size.width) * size.height);
+  if (surface == nullptr || frame.size() != std::size_t{kOwnSize.width} * kOwnSize.height) {
+    if (surface != nullptr) surface->Release();
+    return scaled;
+  }
+  auto* base = reinterpret_cast<uint8_t*>(surface->Pixels());
+  for (int y = 0; y < kOwnSize.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<std::size_t>(y) * surface->Pitch());
+    for (int x = 0; x < kOwnSize.width; ++x) {
+      row[x] = 0xFF000000u | frame[static_cast<std::size_t>(y) * kOwnSize.width + x];
+    }
+  }
+  ScaleNearest(*surface, {reinterpret_cast<uint8_t*>(scaled.data()), size.width, size.height,
+                          size.width * 4});
+  surface->Release();
+  for (uint32_t& pixel : scaled) pixel &= 0xFFFFFF;
+  return scaled;
+}
+
+// Where two pictures of the same size first differ, or "" where they do not.
+std::string FirstDifference(const std::vector<uint32_t>& shown,
+                            const std::vector<uint32_t>& expected, Size size) {
+  if (shown.size() != expected.size()) {
+    return std::to_string(shown.size()) + " pixels for " + std::to_string(expected.size());
+  }
+  std::size_t differing = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != expected[i] && differing++ == 0) first = i;
+  }
+  if (differing == 0) return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu pixels differ, the first at %zu, %zu: %06X for %06X",
+                differing, first % size.width, first / size.width, shown[first], expected[first]);
+  return text;
+}
+
+// A tiling compositor may change only the height (a tile as wide as the
+// window) or only the width: the buffers take exactly the acknowledged size,
+// and show the whole frame scaled into it.
+TEST_F(CompositorEventsTest, OneDimensionChangedScalesTheWholeFrame) {
+  const std::vector<uint32_t> seeded = SeededFrame();
+  ASSERT_EQ(seeded.size(), std::size_t{kOwnSize.width} * kOwnSize.height) << "no seeded frame";
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  const std::vector<uint32_t> tiled{XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_RIGHT};
+  const struct {
+    const char* name;
+    Size configured;
+    std::vector<uint32_t> states;
+  } steps[] = {
+      {"taller", {800, 700}, tiled},        {"own size again", kOwnSize, {}},
+      {"shorter", {800, 450}, tiled},       {"wider", {1000, 600}, tiled},
+      {"own size once more", kOwnSize, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t serial = compositor.Configure(step.configured, step.states);
+    compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
+                        kFramesMs);
+    ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+    const std::vector<Size> sizes = BuffersAfter(compositor, serial);
+    for (const Size& size : sizes) {
+      ASSERT_EQ(size, step.configured) << "buffers after the acknowledgement: " << Describe(sizes);
+    }
+    const ScriptedCompositor::Picture& shown = compositor.LastPicture();
+    ASSERT_EQ(shown.size, step.configured);
+    EXPECT_EQ(FirstDifference(shown.pixels, ScaledFrame(seeded, step.configured), step.configured),
+              "");
+  }
+  ExpectCleanClose(compositor, program);
+}
+
+// sway's `border csd` asks for client-side decorations once the window is
+// shown; cage (without -d) from the start. Either way the window stays.
+TEST_F(CompositorEventsTest, ClientSideDecorationsKeepTheWindowShown) {
+  for (const bool fromTheStart : {false, true}) {
+    SCOPED_TRACE(fromTheStart ? "from the start" : "once shown");
+    ScriptedCompositor compositor(/*keymap=*/true,
+                                  fromTheStart ? Decorations::ClientSide : Decorations::ServerSide);
+    ChildProcess program = Start(compositor);
+    ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+    compositor.FocusKeyboard();
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+    if (!fromTheStart) {
+      const uint32_t serial = compositor.WantClientSideDecorations();
+      compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
+                          kFramesMs);
+      ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+      EXPECT_TRUE(compositor.Mapped()) << "the window is gone";
+      const std::vector<Size> sizes = BuffersAfter(compositor, serial);
+      ASSERT_FALSE(sizes.empty()) << "no picture after the configure";
+      EXPECT_EQ(sizes.back(), kOwnSize);
+    }
+    ExpectCleanClose(compositor, program);
+  }
+}
+
+// The screen may blank while the demo is behind other windows: the idle
+// inhibitor is held only while it has the focus.
+TEST_F(CompositorEventsTest, IdleInhibitorOnlyWhileActive) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  EXPECT_EQ(compositor.Inhibitors(), 0) << "held before the focus came";
+  const struct {
+    bool focused;
+    int inhibitors;
+  } steps[] = {{true, 1}, {false, 0}, {true, 1}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.focused ? "focused" : "focus away");
+    if (step.focused) {
+      compositor.FocusKeyboard();
+    } else {
+      compositor.UnfocusKeyboard();
+    }
+    compositor.RunUntil(
+        [&] { return compositor.Inhibitors() == step.inhibitors || !program.Running(); },
+        kFramesMs);
+    EXPECT_EQ(compositor.Inhibitors(), step.inhibitors);
+  }
+  ExpectCleanClose(compositor, program);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// A Wayland compositor of the test's own (libwayland-server), which the real
+// program connects to, and which sends exactly the events a test asks for:
+// a keyboard focus without a keymap, a tiled and a floating configure, a
+// request for client-side decorations. It offers what SDL and libdecor need
+// (compositor, subcompositor, shared memory, xdg-shell with decorations, an
+// output, a seat with a keyboard, idle inhibitors) and records what the program does with
+// them: sizes asked for, configures acknowledged, buffers committed (and the
+// pixels of the newest).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct wl_display;
+struct wl_message;
+struct wl_resource;
+union wl_argument;
+
+class ScriptedCompositor {
+ public:
+  struct Size {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const Size&) const = default;
+  };
+  // One commit of the toplevel's surface with a new buffer.
+  struct Commit {
+    Size buffer;
+    uint32_t ackedSerial;  // the last configure acknowledged before it
+  };
+  // The pixels of a committed buffer as the compositor shows them: rows of
+  // 0xRRGGBB words, packed, the unused byte dropped.
+  struct Picture {
+    Size size;
+    std::vector<uint32_t> pixels;
+  };
+  // How the compositor answers a toplevel's decoration object.
+  enum class Decorations { ServerSide, ClientSide };
+
+  // keymap: whether a keyboard gets one when the client asks for it.
+  ScriptedCompositor(bool keymap, Decorations decorations);
+  ~ScriptedCompositor();
+  ScriptedCompositor(const ScriptedCompositor&) = delete;
+  ScriptedCompositor& operator=(const ScriptedCompositor&) = delete;
+
+  const char* Socket() const { return socket_; }
+  // Serves clients until `done` holds or timeoutMs pass; false on time-out.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+
+  // A toplevel with a buffer on its surface is on screen.
+  bool Mapped() const;
+  // The minimum and maximum size the toplevel had when it was first shown.
+  Size MinimumAtMap() const { return minimumAtMap_; }
+  Size MaximumAtMap() const { return maximumAtMap_; }
+  const std::vector<Commit>& Commits() const { return commits_; }
+  // What the newest commit of the toplevel's surface showed.
+  const Picture& LastPicture() const { return lastPicture_; }
+  uint32_t AckedSerial() const;
+
+  // Idle inhibitors the program holds.
+  int Inhibitors() const { return inhibitors_; }
+
+  // The keyboard's focus to the toplevel: enter, then modifiers (with no
+  // keymap before them unless the compositor was made with one).
+  void FocusKeyboard();
+  // The keyboard's focus away to another client: leave, and a configure.
+  void UnfocusKeyboard();
+  // A configure of the toplevel with the given size and states (xdg-shell's
+  // values; activated is added while the keyboard focus is on it); returns
+  // its serial.
+  uint32_t Configure(Size size, std::vector<uint32_t> states);
+  // As a compositor asked to draw no decorations: client-side from now on,
+  // then a configure.
+  uint32_t WantClientSideDecorations();
+  // The close button of a server-side frame.
+  void Close();
+
+  // Every request of every client comes here, with the object it made, if
+  // any; public for the dispatcher.
+  void Handle(wl_resource* resource, const wl_message& request, const wl_argument* args,
+              wl_resource* made);
+  void Forget(wl_resource* resource);
+
+ private:
+  struct SurfaceState {
+    wl_resource* pending = nullptr;  // buffer attached, not yet committed
+    bool attached = false;
+    std::vector<wl_resource*> frameCallbacks;
+  };
+  struct ToplevelState {
+    wl_resource* toplevel = nullptr;
+    wl_resource* xdgSurface = nullptr;
+    wl_resource* surface = nullptr;
+    wl_resource* decoration = nullptr;
+    bool configured = false;
+    bool mapped = false;
+    Size minimum, maximum, pendingMinimum, pendingMaximum;
+  };
+
+  ToplevelState* ToplevelOfSurface(wl_resource* surface);
+  ToplevelState* Current();
+  void SendKeymap(wl_resource* keyboard);
+  void OnCommit(wl_resource* surface);
+  void SendDecorationMode(ToplevelState& toplevel);
+  uint32_t SendConfigure(ToplevelState& toplevel, Size size, std::vector<uint32_t> states);
+  void Enter(wl_resource* surface);
+
+  bool keymap_;
+  Decorations decorations_;
+  wl_display* display_ = nullptr;
+  const char* socket_ = nullptr;
+  uint32_t serial_ = 1;
+  std::map<wl_resource*, SurfaceState> surfaces_;
+  std::map<wl_resource*, wl_resource*> xdgSurfaceOf_;  // xdg_surface -> wl_surface
+  std::vector<ToplevelState> toplevels_;
+  std::vector<wl_resource*> keyboards_;
+  wl_resource* focus_ = nullptr;  // surface with the keyboard focus
+  bool wantFocus_ = false;        // the next toplevel shown gets the focus
+  uint32_t acked_ = 0;
+  int inhibitors_ = 0;
+  Size minimumAtMap_, maximumAtMap_;
+  std::vector<Commit> commits_;
+  Picture lastPicture_;
+};

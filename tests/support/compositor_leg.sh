@@ -1,0 +1,186 @@
+# What the legs under real compositors (tests/app/sway_test.sh, cage_test.sh,
+# mutter_test.sh) share. Sourced at a leg's top with the leg's arguments
+# MOTEFIELD MOTEFIELD_SNAPSHOT LOCATE_FRAME; brings in tools/lib/wayland_session.sh
+# and the frame helpers of tests/support/window_frames.sh (same, grab_equals,
+# grab_differs, reference, fallen_rows), with grab reading the client area
+# off the compositor's output. Sets program, snapshot, locate, work (a
+# scratch folder, removed at exit) and pids (processes killed at exit).
+# Right after sourcing, the leg sets
+#   compositor        its compositor's name, for messages
+#   program_stderr    where the program's stderr goes
+#   compositor_log    the compositor's log, shown on failure
+#   program_pid_file  (optional) a file naming one more process to kill at exit
+# and, once the program runs, program_pid (its process); it defines
+# program_exit SECONDS (the program's exit code, or fails when it keeps
+# running) or uses start_program below, which comes with both.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wayland_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/window_frames.sh"
+
+program=$1
+snapshot=$2
+locate=$3
+
+# For the sanitizer build (harmless otherwise): leaks of the libraries
+# behind Wayland are not ours.
+leg_lsan_options=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/wayland_lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
+
+work=$(mktemp -d)
+pids=()
+program_pid_file=
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  [ -n "$program_pid_file" ] && [ -s "$program_pid_file" ] && kill -KILL "$(cat "$program_pid_file")" 2>/dev/null
+  stop_wayland_session
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# fail MESSAGE: says what failed, with the program's stderr and the end of
+# the compositor's log, and ends the leg.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$program_stderr" ] && sed 's/^/program: /' "$program_stderr" >&2
+  [ -s "$compositor_log" ] && grep -v 'Basic output test' "$compositor_log" | tail -n 5 |
+    sed "s/^/$compositor: /" >&2
+  exit 1
+}
+
+# The client area off the compositor's output, where find_window found it.
+grab() { grab_client_area "$locate" "$work" "$work/$1.rgb"; }
+# The client area shows the seeded frame now (no wait).
+until_seeded() { grab_equals seeded; }
+# Finds the seeded frame on the output; sets window_x and window_y.
+find_window() { find_client_area "$locate" "$work/seeded.rgb" "$work"; }
+# Keys typed into the compositor's window, 150 ms apart.
+send_keys() { DISPLAY=$host_display xdotool key --delay 150 "$@"; }
+# The processor time PID has used, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# process_ended PID: PID is gone or a zombie.
+process_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# start_program: the program on Wayland alone, as from a terminal; sets
+# program_pid, and program_exit SECONDS reaps it.
+start_program() {
+  env -u DISPLAY -u SDL_VIDEODRIVER --default-signal=INT LSAN_OPTIONS="$leg_lsan_options" \
+    "$program" 2>"$program_stderr" &
+  program_pid=$!
+  pids+=("$program_pid")
+}
+program_exit() {
+  wayland_until "$1" "the program to exit" process_ended "$program_pid" || fail "the program did not exit"
+  wait "$program_pid"
+}
+
+# check_window_shown FIND SEEDED: waits FIND s for the seeded frame on the
+# output, moves the pointer off the window, then waits SEEDED s for the
+# whole seeded frame in the client area.
+check_window_shown() {
+  wayland_until "$1" "the seeded frame on $compositor's output" find_window ||
+    fail "the window does not show the seeded frame"
+  point_away || fail "no place for the pointer off the window"
+  wayland_until "$2" "the seeded frame with the pointer away" until_seeded ||
+    fail "the seeded frame is not shown whole"
+  echo "ok: the window shows the seeded frame at $window_x,$window_y"
+}
+
+# check_enter SECONDS: Enter, then waits SECONDS s for the seeded frame.
+check_enter() {
+  send_keys Return
+  wayland_until "$1" "the seeded frame after Enter" until_seeded || fail "Enter did not bring back the seeded frame"
+}
+
+# check_keys SECONDS [SETTLE]: 4 lets the field fall one row per frame
+# (waits SECONDS s for it to move), 9 stops it (once it has moved: a slow
+# build may take both keys in before its next frame), Enter resets it (waits
+# SECONDS s). Without SETTLE two grabs 0.3 s and 0.6 s after 9 must be the
+# same; with SETTLE (a compositor whose pictures lag) it waits SETTLE s for
+# two grabs 0.3 s apart to be the same. The still picture must be the
+# seeded one moved down by as many rows as frames were made.
+check_keys() {
+  local seconds=$1 settle=${2:-} rows
+  send_keys 4
+  wayland_until "$seconds" "the field to fall after 4" grab_differs seeded || fail "4 does not move the field"
+  send_keys 9
+  if [ -n "$settle" ]; then
+    settled() { grab fallen && sleep 0.3 && grab_equals fallen; }
+    wayland_until "$settle" "the picture to settle after 9" settled || fail "the picture still moves after 9"
+  else
+    sleep 0.3
+    grab fallen
+    sleep 0.3
+    grab still
+    same fallen still || fail "the picture still moves after 9"
+  fi
+  rows=$(fallen_rows fallen) || fail "the picture is black after 4 and 9"
+  [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
+  reference moved key:4 "frames:$rows"
+  same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"
+  check_enter "$seconds"
+  echo "ok: 4 then 9 moved the field down $rows rows and stopped it, Enter reset it"
+}
+
+# check_focus AWAY SECONDS shown|covered: key 2 (a pattern that moves every
+# frame), then weston-flower takes the focus; after AWAY s the program may
+# use at most 3 ticks of processor time over a second. When the window stays
+# shown (shown), the two grabs a second apart must be the same and frames
+# must resume against the second; when the other client may cover it
+# (covered), it waits 5 s for that client to end and frames must resume
+# against a grab taken then. Waits SECONDS s for frames to resume.
+check_focus() {
+  local away=$1 seconds=$2 mode=$3 other ticks used since=back
+  send_keys 2
+  weston-flower >/dev/null 2>&1 &
+  other=$!
+  pids+=("$other")
+  sleep "$away"
+  [ "$mode" = shown ] && grab inactive1
+  ticks=$(cpu_ticks "$program_pid")
+  sleep 1
+  [ "$mode" = shown ] && grab inactive2
+  used=$(($(cpu_ticks "$program_pid") - ticks))
+  if [ "$mode" = shown ]; then
+    same inactive1 inactive2 || fail "frames go on without the focus"
+    since=inactive2
+  fi
+  [ "$used" -le 3 ] || fail "$used ticks of processor time used in a second without the focus"
+  kill -TERM "$other"
+  if [ "$mode" = covered ]; then
+    wayland_until 5 "the other client to end" process_ended "$other" || fail "weston-flower did not end"
+    grab back
+  fi
+  wayland_until "$seconds" "frames with the focus back" grab_differs "$since" ||
+    fail "frames do not resume with the focus back"
+  echo "ok: frames stop without the focus (${used} ticks in 1 s) and resume with it"
+}
+
+# check_closed SECONDS HOW: waits SECONDS s for the program to end after it
+# was closed (HOW, for messages) and wants 0.
+check_closed() {
+  local code
+  program_exit "$1"
+  code=$?
+  [ "$code" -eq 0 ] || fail "$2 gave exit code $code"
+  echo "ok: $2 exits with 0"
+}
+
+# check_compositor_lost FIND PID: waits FIND s for the (newly started)
+# program's window, kills the compositor PID, then waits 5 s for the
+# program to end with 1 and the one-line message.
+check_compositor_lost() {
+  local code
+  wayland_until "$1" "the seeded frame on $compositor's output" find_window || fail "no window"
+  kill -KILL "$2"
+  program_exit 5
+  code=$?
+  [ "$code" -eq 1 ] || fail "losing $compositor gave exit code $code"
+  [ "$(cat "$program_stderr")" = "The connection to the display was lost." ] ||
+    fail "losing $compositor did not give the one-line message"
+  echo "ok: losing $compositor ends the program with its message and 1"
+}
