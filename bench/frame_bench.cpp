@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_copy.h"
 #include "common/pixel_conversion.h"
 #include "device/graphics_context.h"
 #include "frame_schedule.h"
@@ -223,10 +224,12 @@ void RenderFrameIntoMemory(benchmark::State& state) {
   Record("RenderFrame", level, frameMilliseconds);
 }
 
-enum Driver { kOffscreen, kXvfb, kXvfb30, kWayland };
-const char* const kDriverNames[] = {"offscreen", "x11", "x11", "wayland"};
-const char* const kDriverTitles[] = {"offscreen", "Xvfb", "Xvfb 30-bit", "Wayland"};
+enum Driver { kOffscreen, kXvfb, kXvfb30, kWayland, kWayland2x };
+const char* const kDriverNames[] = {"offscreen", "x11", "x11", "wayland", "wayland"};
+const char* const kDriverTitles[] = {"offscreen", "Xvfb", "Xvfb 30-bit", "Wayland", "Wayland 2x"};
 const char* const kDeepDisplay = "MOTEFIELD_BENCH_30_BIT_DISPLAY";
+// A compositor whose output has scale 2, by its socket's full path.
+const char* const kScaledCompositor = "MOTEFIELD_BENCH_SCALED_WAYLAND_DISPLAY";
 
 // The X display a driver's window goes to; null where there is none.
 const char* DisplayOf(Driver driver) {
@@ -235,21 +238,29 @@ const char* DisplayOf(Driver driver) {
 }
 
 bool HaveDisplay(Driver driver) {
-  if (driver == kWayland) {
-    const char* compositor = std::getenv("WAYLAND_DISPLAY");
+  if (driver == kWayland || driver == kWayland2x) {
+    const char* compositor =
+        std::getenv(driver == kWayland2x ? kScaledCompositor : "WAYLAND_DISPLAY");
     return compositor != nullptr && compositor[0] != '\0';
   }
   return DisplayOf(driver) != nullptr;
 }
 
-// DISPLAY names the 30-bit server while a device on it lives.
+// DISPLAY names the 30-bit server, WAYLAND_DISPLAY the scaled compositor,
+// while a device on it lives.
 struct DisplayFor {
   std::string saved;
+  std::string savedCompositor;
   explicit DisplayFor(Driver driver) {
     if (const char* display = std::getenv("DISPLAY")) saved = display;
+    if (const char* compositor = std::getenv("WAYLAND_DISPLAY")) savedCompositor = compositor;
     if (driver == kXvfb30) setenv("DISPLAY", DisplayOf(driver), 1);
+    if (driver == kWayland2x) setenv("WAYLAND_DISPLAY", std::getenv(kScaledCompositor), 1);
   }
-  ~DisplayFor() { setenv("DISPLAY", saved.c_str(), 1); }
+  ~DisplayFor() {
+    setenv("DISPLAY", saved.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", savedCompositor.c_str(), 1);
+  }
 };
 
 void WholeFrame(benchmark::State& state) {
@@ -332,6 +343,29 @@ void ConvertTo30Bits(benchmark::State& state) {
     });
   }
   Record("frame converted to 30 bits", kStill, frameMilliseconds);
+}
+
+// What a screen of scale 2 adds to each frame: the back buffer with every
+// pixel a 2 x 2 block (into memory; the compositor's share is in Present's
+// row).
+std::vector<uint32_t> doubledFrame(kParticleCount * 4);
+
+void DoubleFrame(benchmark::State& state) {
+  MemoryFrame frame;
+  StartField(9);
+  RenderFrame(nullptr);
+  const FrameTarget target{reinterpret_cast<uint8_t*>(doubledFrame.data()), kFieldWidth * 2,
+                           kFieldHeight * 2, kFieldWidth * 8};
+  std::vector<double> frameMilliseconds;
+  frameMilliseconds.reserve(kFramesTimed);
+  for (auto _ : state) {
+    TimeFrame(state, frameMilliseconds, [&] {
+      ScaleNearest(*frame.graphics.backBuffer, target);
+      benchmark::DoNotOptimize(doubledFrame.data());
+      benchmark::ClobberMemory();
+    });
+  }
+  Record("frame doubled each way (scale 2)", kStill, frameMilliseconds);
 }
 
 // A PNG of a full frame as the snapshot tool writes it, against
@@ -428,6 +462,7 @@ void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
     if (HaveDisplay(kXvfb)) benchmark->Args({kXvfb, newFrame});
     if (HaveDisplay(kXvfb30)) benchmark->Args({kXvfb30, newFrame});
     if (HaveDisplay(kWayland)) benchmark->Args({kWayland, newFrame});
+    if (HaveDisplay(kWayland2x)) benchmark->Args({kWayland2x, newFrame});
   }
 }
 
@@ -482,6 +517,7 @@ BENCHMARK(ConvertTo30Bits)
     ->Iterations(kFramesTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(DoubleFrame)->Iterations(kFramesTimed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentOnly)
     ->Apply(DriversAndFrames)
     ->Iterations(kFramesTimed)
@@ -551,6 +587,12 @@ void PrintTable() {
     const double xFrame = MillisecondsOf("frame, Xvfb", result.level);
     if (result.work == "frame, Wayland" && xFrame > 0.0) {
       target = TargetCell(result.milliseconds / xFrame, 1.5, "X frame");
+    }
+    // Each pixel a 2 x 2 block: four times the pixels at most four times
+    // the cost.
+    const double unscaled = MillisecondsOf("Present of a new frame, Wayland", result.level);
+    if (result.work == "Present of a new frame, Wayland 2x" && unscaled > 0.0) {
+      target = TargetCell(result.milliseconds / unscaled, 4.0, "1x present");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-38s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),

@@ -5,7 +5,8 @@
 // window; the window procedure is only ever called on that thread, from inside
 // these calls.
 //
-// What this layer offers (over SDL2 on X11 or Wayland, in platform/sdl/):
+// What this layer offers (over SDL2 on X11 or Wayland, in platform/sdl/, x11/
+// and wayland/):
 //  [x] module handle, stock icon, cursor and black brush
 //  [x] window classes by name; windows: the outer size for a client area,
 //      creation, show, paint of the class brush, destruction with

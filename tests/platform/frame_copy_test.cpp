@@ -127,12 +127,16 @@ TEST_P(ScaleNearestTest, EveryTargetPixelShowsItsNearestSourcePixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ScaleNearestTest,
-    ::testing::Values(ScaleCase{800, 600, 1024, 768, 0},     // a larger client area
-                      ScaleCase{800, 600, 1024, 768, 4160},  // with a wider pitch
-                      ScaleCase{800, 600, 400, 300, 0},      // a smaller one
-                      ScaleCase{800, 600, 800, 900, 0},      // taller only
-                      ScaleCase{800, 600, 1200, 600, 0},     // wider only
-                      ScaleCase{3, 5, 7, 2, 7 * 4 + 8}));    // uneven in both directions
+    ::testing::Values(ScaleCase{800, 600, 1024, 768, 0},      // a larger client area
+                      ScaleCase{800, 600, 1024, 768, 4160},   // with a wider pitch
+                      ScaleCase{800, 600, 400, 300, 0},       // a smaller one
+                      ScaleCase{800, 600, 800, 900, 0},       // taller only
+                      ScaleCase{800, 600, 1200, 600, 0},      // wider only
+                      ScaleCase{3, 5, 7, 2, 7 * 4 + 8},       // uneven in both directions
+                      ScaleCase{800, 600, 1600, 1200, 0},     // twice each way (high density)
+                      ScaleCase{800, 600, 2400, 1800, 9616},  // three times, a wider pitch
+                      ScaleCase{3, 5, 6, 10, 6 * 4 + 8},      // twice, a small frame
+                      ScaleCase{800, 600, 1600, 1800, 0}));   // twice wide, three times tall
 
 // Small enough to write the answer down: each source pixel doubled.
 TEST(ScaleNearest, DoublesEachPixelOfATwoByTwoFrame) {

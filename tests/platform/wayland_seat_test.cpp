@@ -3,8 +3,6 @@
 // without a keyboard and one with, and with other drivers named; against
 // sockets nobody serves, and one that accepts and never answers; and the
 // connection a launcher hands over in WAYLAND_SOCKET, which is left to SDL.
-#include "sdl/wayland_seat.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,6 +21,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "wayland/seat.h"
 
 namespace {
 

@@ -62,6 +62,21 @@ start_wayland_session() {
   DISPLAY=$host_display xdotool mousemove 500 400
 }
 
+# start_scaled_wayland_session WORK SCALE: as start_wayland_session, with an
+# output of that integer scale (1000 x 800 units, SCALE times as many pixels
+# each way), in an Xvfb of 1024·SCALE x 832·SCALE.
+start_scaled_wayland_session() {
+  local work=$1 scale=$2
+  Xvfb -displayfd 3 -screen 0 "$((1024 * scale))x$((832 * scale))x24" -nolisten tcp -noreset \
+    3>"$work/host-display" >/dev/null 2>&1 &
+  wayland_pids+=($!)
+  wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
+  host_display=":$(head -n 1 "$work/host-display")"
+  DISPLAY=$host_display start_weston "$work" x11-backend.so --width=1000 --height=800 \
+    --scale="$scale" || return 1
+  DISPLAY=$host_display xdotool mousemove $((500 * scale)) $((400 * scale))
+}
+
 # start_headless_weston WORK: weston without any output device or seat.
 start_headless_weston() {
   start_weston "$1" headless-backend.so --width=1000 --height=800

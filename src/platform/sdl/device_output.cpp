@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "common/device_presenter.h"
+#include "sdl/frame_in_surface.h"
 #include "sdl/video_system.h"
-#include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 
 bool HoldFrameOutput() {

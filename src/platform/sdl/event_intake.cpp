@@ -9,13 +9,11 @@
 #include "common/input_state.h"
 #include "common/message_queue.h"
 #include "common/window_registry.h"
-#include "sdl/wayland_connection.h"
-#include "sdl/wayland_fixed_size.h"
-#include "sdl/wayland_toplevel_follow.h"
 #include "sdl/window_ids.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "sdl/x11_events.h"
+#include "wayland/connection.h"
+#include "x11/events.h"
 
 namespace {
 
@@ -151,8 +149,7 @@ void TakeEvent(const SDL_Event& event) {
 void TakeInEvents() {
   SDL_PumpEvents();
   EndIfWaylandLost();
-  FollowToplevels();
-  KeepFloatingWindowsAtTheirSize();
+  FollowEventsTakenIn();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     TakeEvent(event);

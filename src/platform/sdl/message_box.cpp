@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "common/failure_reason.h"
 #include "common/seam_state.h"
 #include "common/window_registry.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
-#include "sdl/failure_reason.h"
 #include "sdl/message_box_child.h"
 #include "sdl/video_system.h"
 #include "sdl/window_record.h"

@@ -2,21 +2,20 @@
 #include "sdl/video_system.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "sdl/close_signals.h"
-#include "sdl/wayland_seat.h"
+#include "sdl/native_events.h"
 #include "sdl/window_presenter.h"
-#include "sdl/x11_events.h"
+#include "wayland/seat.h"
+#include "x11/display.h"
 
 namespace {
 
@@ -90,16 +89,6 @@ void SetPresentationHints() {
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "motefield", 1);
 }
 
-// The X server went away (killed, or the session ended). Xlib's own handler
-// would call exit, whose handlers release the windows through the dead
-// connection and wait for its answer forever: end here instead, with the
-// reason on stderr.
-int OnDisplayLost(Display* /*display*/) {
-  static const char message[] = "The connection to the display was lost.\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-  _exit(1);
-}
-
 // A program started with stdin, stdout or stderr closed would get the display
 // connection on that descriptor, and a message meant for the terminal would
 // go into the X protocol stream. Closed ones are held by /dev/null instead.
@@ -110,22 +99,6 @@ void HoldClosedStandardStreams() {
     if (fcntl(descriptor, F_GETFD) == -1) open("/dev/null", O_RDWR);
   }
   signal(SIGPIPE, SIG_IGN);
-}
-
-// SDL tries every driver and keeps only the last one's complaint; the user
-// needs to know which X display failed and why. Xlib tells only that it
-// failed: the system call that failed on the way says why.
-std::string XDisplayFailure(const std::string& driverError) {
-  errno = 0;
-  Display* display = XOpenDisplay(nullptr);
-  const int reason = errno;
-  const std::string name = std::string("display ") + XDisplayName(nullptr) + ": ";
-  if (display != nullptr) {
-    XCloseDisplay(display);
-    return "cannot use " + name + driverError;
-  }
-  if (reason != 0 && reason != EAGAIN) return "cannot open " + name + std::strerror(reason);
-  return "cannot open " + name + "no X server or screen of that name can be reached";
 }
 
 // One driver, as SDL would start it from SDL_VIDEODRIVER; a Wayland driver
@@ -142,8 +115,7 @@ bool StartVideo() {
   VideoState& state = State();
   HoldClosedStandardStreams();
   SetPresentationHints();
-  // Also a server lost while SDL itself starts on it.
-  XSetIOErrorHandler(OnDisplayLost);
+  EndOnLostDisplay();
   QuietWaylandLog(true);
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;

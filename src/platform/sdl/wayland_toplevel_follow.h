@@ -8,13 +8,18 @@
 #pragma once
 
 struct WindowRecord;
+struct wl_proxy;
 
-// ShowWindow, after SDL's, and the event intake: a window shown without a
+// What the window's way last saw: SDL's xdg_toplevel for it, and whether SDL
+// was already made to build one after dropping it.
+struct ToplevelSeen {
+  wl_proxy* toplevel = nullptr;
+  bool remade = false;
+};
+
+// The Wayland way of presenting, when the window was just shown and after
+// SDL has taken the compositor's events in: a window shown without a
 // toplevel is hidden and shown again, once, so that SDL makes one; a new
 // toplevel is told the window's fixed size. True when the window has a
 // toplevel it did not have before, which then needs the last picture again.
-bool FollowToplevel(WindowRecord& window);
-// The event intake, after SDL has taken the compositor's events in: the
-// above for every window, with the last picture committed again to each new
-// toplevel.
-void FollowToplevels();
+bool FollowToplevel(WindowRecord& window, ToplevelSeen& seen);

@@ -4,19 +4,18 @@
 #include <SDL.h>
 
 #include "common/activation.h"
+#include "common/failure_reason.h"
 #include "common/message_queue.h"
 #include "common/seam_state.h"
 #include "common/window_class.h"
 #include "common/window_registry.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
-#include "sdl/failure_reason.h"
 #include "sdl/video_system.h"
-#include "sdl/wayland_toplevel_follow.h"
-#include "sdl/window_mapping.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "sdl/x11_request_time.h"
+#include "x11/request_time.h"
+#include "x11/window_mapping.h"
 
 namespace {
 
@@ -61,7 +60,9 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   // The frame is the window manager's (or, on Wayland, the decoration's) and
   // goes around the SDL window: the outer size is the client area's. The
   // pop-up style has no frame.
-  Uint32 flags = SDL_WINDOW_HIDDEN;
+  // High density where the window system offers it (Wayland): the size
+  // stays the same, in more pixels.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
   if (sdl == nullptr) {
@@ -96,12 +97,11 @@ BOOL ShowWindow(HWND window, int command) {
   }
   if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
   SDL_ShowWindow(record->sdl);
-  FollowToplevel(*record);
   BringForward(window);
   ShowPictureOnShow(*record);
   // The window manager activates on request; without one, the focus is
   // taken directly.
-  NoteServerTimeOnX(record->sdl);
+  if (AskServerTimeOnX(record->sdl)) SDL_PumpEvents();
   SDL_RaiseWindow(record->sdl);
   SDL_SetWindowInputFocus(record->sdl);
   return wasVisible;

@@ -1,6 +1,5 @@
-#include "sdl/x11_frame.h"
+#include "x11/frame.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,6 +1,5 @@
-#include "sdl/x11_events.h"
+#include "x11/events.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -77,10 +76,18 @@ void FocusOnClickWithoutManager(XButtonEvent& click) {
   XSetInputFocus(click.display, click.window, RevertToParent, click.time);
 }
 
-// SDL's own events are kept; the X events handled here are not queued.
-int FilterEvent(void*, SDL_Event* event) {
-  if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
-  XEvent& x = event->syswm.msg->msg.x11.event;
+}  // namespace
+
+void WatchX11Errors() { previousErrorHandler = XSetErrorHandler(OnXError); }
+
+void StopWatchingX11Errors() {
+  XSetErrorHandler(previousErrorHandler);
+  previousErrorHandler = nullptr;
+}
+
+bool TakeX11Event(SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return false;
+  XEvent& x = message.msg.x11.event;
   switch (x.type) {
     case DestroyNotify:
       if (IsProgramWindow(x.xdestroywindow.window)) EndForLostWindow();
@@ -97,22 +104,7 @@ int FilterEvent(void*, SDL_Event* event) {
     default:
       break;
   }
-  return 0;
-}
-
-}  // namespace
-
-void WatchX11Events() {
-  previousErrorHandler = XSetErrorHandler(OnXError);
-  SDL_SetEventFilter(FilterEvent, nullptr);
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-}
-
-void StopWatchingX11Events() {
-  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-  SDL_SetEventFilter(nullptr, nullptr);
-  XSetErrorHandler(previousErrorHandler);
-  previousErrorHandler = nullptr;
+  return true;
 }
 
 bool RightAltIsAltGr() { return rightAltIsAltGr; }

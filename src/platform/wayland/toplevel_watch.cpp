@@ -1,6 +1,8 @@
-// Noting each toplevel's states as the compositor configures it.
-#include "sdl/wayland_toplevel_watch.h"
+// The toplevel SDL hands over, and each toplevel's states as the compositor
+// configures it.
+#include "wayland/toplevel_watch.h"
 
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <deque>
@@ -79,6 +81,13 @@ void OnWmCapabilities(void* data, wl_proxy* toplevel, wl_array* capabilities) {
 const ToplevelListener watchListener{OnConfigure, OnClose, OnConfigureBounds, OnWmCapabilities};
 
 }  // namespace
+
+wl_proxy* WaylandToplevel(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+  return reinterpret_cast<wl_proxy*>(info.info.wl.xdg_toplevel);
+}
 
 ListenerTable WatchToplevel(wl_proxy* toplevel, ListenerTable listener, void** data) {
   Records().push_back({toplevel, reinterpret_cast<const ToplevelListener*>(listener), *data});

@@ -1,7 +1,6 @@
 // Two shared-memory buffers on the window's Wayland surface.
-#include "sdl/wayland_presenter.h"
+#include "wayland/presenter.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -9,9 +8,10 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
-#include "sdl/wayland_connection.h"
+#include "wayland/connection.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ struct WaylandPresenter {
   wl_shm* shm = nullptr;
   int width = 0;
   int height = 0;
+  int scale = 1;  // buffer pixels per surface unit, each way
   void* memory = nullptr;
   std::size_t bytes = 0;
   Buffer buffers[BufferCount];
@@ -126,18 +127,20 @@ int FreeIndex(const WaylandPresenter& presenter) {
 // SDL.
 int WaitForFreeBuffer(WaylandPresenter& presenter) {
   wl_display* display = presenter.display;
-  const Uint64 deadline = SDL_GetTicks64() + ReleaseWaitMs;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReleaseWaitMs);
   for (;;) {
     if (wl_display_dispatch_queue_pending(display, presenter.queue) < 0) break;
     const int free = FreeIndex(presenter);
     if (free >= 0) return free;
-    const Uint64 now = SDL_GetTicks64();
+    const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return -1;
     // Events already queued for us come first.
     if (wl_display_prepare_read_queue(display, presenter.queue) != 0) continue;
     wl_display_flush(display);
     pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(deadline - now)) > 0) {
+    if (poll(&ready, 1,
+             static_cast<int>(
+                 std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count())) > 0) {
       if (wl_display_read_events(display) < 0) break;
     } else {
       wl_display_cancel_read(display);
@@ -150,6 +153,10 @@ int WaitForFreeBuffer(WaylandPresenter& presenter) {
 void Commit(WaylandPresenter& presenter, int index) {
   Buffer& buffer = presenter.buffers[index];
   wl_surface_attach(presenter.surface, buffer.buffer, 0, 0);
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(presenter.surface)) >=
+      WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(presenter.surface, presenter.scale);
+  }
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(presenter.surface)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(presenter.surface, 0, 0, presenter.width, presenter.height);
@@ -210,6 +217,8 @@ SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int heigh
   presenter.drawn = free;
   return free < 0 ? nullptr : presenter.buffers[free].pixels;
 }
+
+void ScaleWaylandBuffers(WaylandPresenter& presenter, int scale) { presenter.scale = scale; }
 
 void CommitWaylandBuffer(WaylandPresenter& presenter) {
   if (presenter.drawn < 0) return;

@@ -1,5 +1,5 @@
 // Ending the program when the compositor goes away.
-#include "sdl/wayland_connection.h"
+#include "wayland/connection.h"
 
 #include <unistd.h>
 #include <wayland-client.h>

@@ -1,6 +1,5 @@
-#include "sdl/x11_shared_frames.h"
+#include "x11/shared_frames.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>

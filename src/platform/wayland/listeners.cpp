@@ -1,13 +1,13 @@
 // Standing in for libwayland-client's wl_proxy_add_listener.
-#include "sdl/wayland_listeners.h"
+#include "wayland/listeners.h"
 
 #include <dlfcn.h>
 #include <wayland-client.h>
 
 #include <cstring>
 
-#include "sdl/wayland_keyboard_guard.h"
-#include "sdl/wayland_toplevel_watch.h"
+#include "wayland/keyboard_guard.h"
+#include "wayland/toplevel_watch.h"
 
 namespace {
 

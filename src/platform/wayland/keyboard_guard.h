@@ -6,7 +6,7 @@
 // on the last ones held.
 #pragma once
 
-#include "sdl/wayland_listeners.h"
+#include "wayland/listeners.h"
 
 // The listener hook, for a listener put on a wl_keyboard: the listener to
 // add instead; *data becomes the guard's record, which passes each event on

@@ -1,5 +1,5 @@
 // Asking the compositor for a keyboard before SDL's Wayland driver starts.
-#include "sdl/wayland_seat.h"
+#include "wayland/seat.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // Holding a keyboard's modifiers back until its keymap has come.
-#include "sdl/wayland_keyboard_guard.h"
+#include "wayland/keyboard_guard.h"
 
 #include <wayland-client.h>
 

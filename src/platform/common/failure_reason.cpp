@@ -1,4 +1,4 @@
-#include "sdl/failure_reason.h"
+#include "common/failure_reason.h"
 
 #include <cstdio>
 #include <cstdlib>

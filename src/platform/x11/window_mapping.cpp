@@ -1,7 +1,6 @@
 // Asking X to map a window, and asking again while no map comes.
-#include "sdl/window_mapping.h"
+#include "x11/window_mapping.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <time.h>

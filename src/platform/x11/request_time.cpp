@@ -1,15 +1,14 @@
-// Giving SDL a time from the X server before it asks for the focus.
-#include "sdl/x11_request_time.h"
+// Bringing an event with the X server's time before SDL asks for the focus.
+#include "x11/request_time.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-void NoteServerTimeOnX(SDL_Window* window) {
+bool AskServerTimeOnX(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   Display* display = info.info.x11.display;
   // Appending nothing to one of the window's own properties changes nothing
   // but brings a PropertyNotify stamped with the server's time (SDL listens
@@ -18,5 +17,5 @@ void NoteServerTimeOnX(SDL_Window* window) {
   XChangeProperty(display, info.info.x11.window, XA_WM_CLASS, XA_STRING, 8, PropModeAppend,
                   &nothing, 0);
   XSync(display, False);
-  SDL_PumpEvents();
+  return true;
 }

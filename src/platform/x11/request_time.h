@@ -7,6 +7,6 @@
 struct SDL_Window;
 
 // ShowWindow, before asking for the focus: makes the X server send an event
-// with its current time to the window, and lets SDL take it in. Nothing off
-// X.
-void NoteServerTimeOnX(SDL_Window* window);
+// with its current time to the window; SDL is then to take its events in.
+// False, with nothing sent, off X.
+bool AskServerTimeOnX(SDL_Window* window);

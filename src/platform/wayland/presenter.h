@@ -21,6 +21,10 @@ void DestroyWaylandPresenter(WaylandPresenter* presenter);
 // released within a second (the frame is then left unshown). Keeps the
 // buffers at the window's size.
 SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int height);
+// On an output of integer scale s, buffers of s times the window's size in
+// each direction, committed with that buffer scale: each surface unit then
+// shows s x s buffer pixels, unblurred.
+void ScaleWaylandBuffers(WaylandPresenter& presenter, int scale);
 // Shows the buffer FreeWaylandBuffer last gave, whole.
 void CommitWaylandBuffer(WaylandPresenter& presenter);
 // The window was just shown: a compositor maps it only once a buffer is
