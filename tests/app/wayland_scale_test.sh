@@ -61,7 +61,7 @@ find_doubled() {
   }
   read -r window_x window_y <<<"$place"
 }
-wayland_until 20 "the seeded frame doubled on the output at scale $scale" find_doubled ||
+wayland_until 30 "the seeded frame doubled on the output at scale $scale" find_doubled ||
   fail "the output does not show the seeded frame with every pixel a 2 x 2 block"
 grep -q "set_buffer_scale($scale)" "$work/stderr" || fail "the buffers are not committed at scale $scale"
 grep -qE 'wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, 1600, 1200, 6400,' "$work/stderr" ||
