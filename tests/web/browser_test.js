@@ -102,9 +102,14 @@ async function canvasPicture(frame) {
   return rgb;
 }
 
-// Frames presented so far, through the page's test hook.
+// Frames presented so far, through the page's test hook; -1 until the
+// WebAssembly module is ready (its exports exist as names before that, and
+// calling one then throws).
 function framesPresented(frame) {
-  return frame.evaluate(() => (window.Module && Module._FramesPresented ? Module._FramesPresented() : -1));
+  return frame.evaluate(() => {
+    if (!window.Module || !Module._FramesPresented || !Module.calledRun) return -1;
+    return Module._FramesPresented();
+  });
 }
 
 // Also waits for the canvas to show them.
