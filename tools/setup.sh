@@ -20,6 +20,7 @@ test_packages=(
   mingw-w64 wine wine64 unzip
   emscripten chromium nodejs npm
   zenity
+  x11-xserver-utils
 )
 
 # install_packages: the build packages and the test packages.
