@@ -295,16 +295,20 @@ bool PutScaledSharedFrame(X11SharedFrames& frames, const IDirect3DSurface9& surf
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(frames.sdl, &width, &height);
-  // The server may still read the images for the last put.
-  XSync(frames.display, False);
   if ((frames.images[0] == nullptr || width != frames.width || height != frames.height) &&
       !MakeImages(frames, width, height)) {
     return false;
   }
+  // The image not shown was put before the round trip of the previous
+  // present, so the server is done with it: the frame is scaled into it
+  // while the server may still copy out the image shown, and only then the
+  // round trip that frees that one for the next present.
+  if (frames.shown < 0) XSync(frames.display, False);
   const int composed = frames.shown == 0 ? 1 : 0;
   XImage& image = *frames.images[composed];
   ScaleNearest(surface, {reinterpret_cast<uint8_t*>(image.data), frames.width, frames.height,
                          image.bytes_per_line});
+  XSync(frames.display, False);
   Put(frames, composed);
   return true;
 }
