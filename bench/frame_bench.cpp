@@ -224,16 +224,21 @@ void RenderFrameIntoMemory(benchmark::State& state) {
   Record("RenderFrame", level, frameMilliseconds);
 }
 
-enum Driver { kOffscreen, kXvfb, kXvfb30, kWayland, kWayland2x };
-const char* const kDriverNames[] = {"offscreen", "x11", "x11", "wayland", "wayland"};
-const char* const kDriverTitles[] = {"offscreen", "Xvfb", "Xvfb 30-bit", "Wayland", "Wayland 2x"};
+enum Driver { kOffscreen, kXvfb, kXvfb30, kWayland, kWayland2x, kXvfb2x };
+const char* const kDriverNames[] = {"offscreen", "x11", "x11", "wayland", "wayland", "x11"};
+const char* const kDriverTitles[] = {"offscreen", "Xvfb",       "Xvfb 30-bit",
+                                     "Wayland",   "Wayland 2x", "Xvfb 2x"};
 const char* const kDeepDisplay = "MOTEFIELD_BENCH_30_BIT_DISPLAY";
+// An X server whose resources give Xft.dpi 192 (a desktop at scale 2).
+const char* const kScaledDisplay = "MOTEFIELD_BENCH_SCALED_X_DISPLAY";
 // A compositor whose output has scale 2, by its socket's full path.
 const char* const kScaledCompositor = "MOTEFIELD_BENCH_SCALED_WAYLAND_DISPLAY";
 
 // The X display a driver's window goes to; null where there is none.
 const char* DisplayOf(Driver driver) {
-  const char* display = std::getenv(driver == kXvfb30 ? kDeepDisplay : "DISPLAY");
+  const char* display = std::getenv(driver == kXvfb30   ? kDeepDisplay
+                                    : driver == kXvfb2x ? kScaledDisplay
+                                                        : "DISPLAY");
   return display != nullptr && display[0] != '\0' ? display : nullptr;
 }
 
@@ -254,7 +259,7 @@ struct DisplayFor {
   explicit DisplayFor(Driver driver) {
     if (const char* display = std::getenv("DISPLAY")) saved = display;
     if (const char* compositor = std::getenv("WAYLAND_DISPLAY")) savedCompositor = compositor;
-    if (driver == kXvfb30) setenv("DISPLAY", DisplayOf(driver), 1);
+    if (driver == kXvfb30 || driver == kXvfb2x) setenv("DISPLAY", DisplayOf(driver), 1);
     if (driver == kWayland2x) setenv("WAYLAND_DISPLAY", std::getenv(kScaledCompositor), 1);
   }
   ~DisplayFor() {
@@ -461,6 +466,7 @@ void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
     benchmark->Args({kOffscreen, newFrame});
     if (HaveDisplay(kXvfb)) benchmark->Args({kXvfb, newFrame});
     if (HaveDisplay(kXvfb30)) benchmark->Args({kXvfb30, newFrame});
+    if (HaveDisplay(kXvfb2x)) benchmark->Args({kXvfb2x, newFrame});
     if (HaveDisplay(kWayland)) benchmark->Args({kWayland, newFrame});
     if (HaveDisplay(kWayland2x)) benchmark->Args({kWayland2x, newFrame});
   }
@@ -593,6 +599,10 @@ void PrintTable() {
     const double unscaled = MillisecondsOf("Present of a new frame, Wayland", result.level);
     if (result.work == "Present of a new frame, Wayland 2x" && unscaled > 0.0) {
       target = TargetCell(result.milliseconds / unscaled, 4.0, "1x present");
+    }
+    const double unscaledX = MillisecondsOf("Present of a new frame, Xvfb", result.level);
+    if (result.work == "Present of a new frame, Xvfb 2x" && unscaledX > 0.0) {
+      target = TargetCell(result.milliseconds / unscaledX, 4.0, "1x present");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-38s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),

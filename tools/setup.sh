@@ -21,6 +21,7 @@ test_packages=(
   emscripten chromium nodejs npm
   zenity
   sway wtype jq cage xwayland mutter dbus libxkbcommon-dev
+  x11-xserver-utils
 )
 
 # install_packages: the build packages and the test packages.

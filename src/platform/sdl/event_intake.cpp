@@ -108,7 +108,8 @@ void TakeMouseMotion(const SDL_MouseMotionEvent& motion) {
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(record->sdl, &left, &top);
-    NoteCursor({left + motion.x, top + motion.y});
+    // Within the client area in the program's pixels.
+    NoteCursor({left + motion.x / record->scale, top + motion.y / record->scale});
   }
 }
 

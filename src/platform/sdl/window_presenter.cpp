@@ -7,7 +7,9 @@
 // framebuffer acceleration off an X shared-memory image too, which SDL puts
 // and then waits for): the back buffer lives in it when it has the same size
 // and layout, else it is copied in once per frame, scaled or converted on
-// the way. On Wayland, where SDL has no such surface, the frame is copied
+// the way. On a high-density X desktop the client area is a whole multiple
+// of the back buffer, and frames are scaled into the shared images (or go
+// one of the other ways, scaled). On Wayland, where SDL has no such surface, the frame is copied
 // into buffers of our own.
 #include "sdl/window_presenter.h"
 
@@ -20,6 +22,7 @@
 #include "sdl/frame_presenter.h"
 #include "sdl/window_ids.h"
 #include "wayland/presenter.h"
+#include "x11/density.h"
 #include "x11/frame.h"
 #include "x11/shared_frames.h"
 
@@ -42,7 +45,7 @@ int OnSizeChange(void*, SDL_Event* event) {
 
 // The way frames reach the screen, or null (with the reason in `why`) where
 // none can.
-std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, std::string* why) {
+std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, int scale, std::string* why) {
   bool noSharedMemory = false;
   if (WaylandPresenter* buffers = CreateWaylandPresenter(window, &noSharedMemory)) {
     return MakeWaylandBufferPresenter(buffers);
@@ -61,6 +64,7 @@ std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, std::string* why) 
   X11Frame* converted = sharedMemoryOffered ? MakeX11Frame(window, &unconverted) : nullptr;
   std::unique_ptr<FramePresenter> whole =
       converted != nullptr ? MakeConvertedImagePresenter(converted) : MakeWindowSurfacePresenter();
+  if (shared != nullptr && scale > 1) return MakeScaledImagePresenter(shared, std::move(whole));
   if (shared != nullptr) return MakeSharedImagePresenter(shared, std::move(whole));
   if (converted != nullptr || SDL_GetWindowSurface(window) != nullptr) return whole;
   // Other window systems are left to show what they can.
@@ -73,7 +77,16 @@ std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, std::string* why) 
 }  // namespace
 
 bool PrepareFrames(WindowRecord& window, std::string* why) {
-  window.presenter = ChooseWay(window.sdl, why);
+  // On a high-density X desktop the client area grows by the desktop's
+  // scale; the program keeps seeing the size it asked for.
+  window.scale = X11DensityScale(window.sdl);
+  if (window.scale > 1) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    SDL_SetWindowSize(window.sdl, width * window.scale, height * window.scale);
+  }
+  window.presenter = ChooseWay(window.sdl, window.scale, why);
   return window.presenter != nullptr;
 }
 
@@ -112,4 +125,6 @@ void SetFullScreen(WindowRecord& window, bool fullScreen) {
 
 void ClientSize(WindowRecord& window, int* width, int* height) {
   SDL_GetWindowSize(window.sdl, width, height);
+  *width /= window.scale;
+  *height /= window.scale;
 }

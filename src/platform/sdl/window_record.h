@@ -26,6 +26,9 @@ struct WindowRecord {
   // The back buffer whose pixels live in the window surface or in the
   // shared images, if any.
   IDirect3DSurface9* frameInSurface = nullptr;
+  // Device pixels to a program pixel each way on a high-density X desktop:
+  // the client area is this many times the size the program sees.
+  int scale = 1;
   // The one way the window's frames reach the screen, chosen when they are
   // prepared.
   std::unique_ptr<FramePresenter> presenter = nullptr;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/frame_copy.h"
 #include "common/memory_surface.h"
 
 struct X11SharedFrames {
@@ -288,6 +289,28 @@ void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
   Put(frames, composed);
   // Its values follow when needed: the next frame's Clear makes them moot.
   MoveSurfacePixelsLater(surface, PixelsOf(*frames.images[1 - composed]));
+}
+
+bool PutScaledSharedFrame(X11SharedFrames& frames, const IDirect3DSurface9& surface) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(frames.sdl, &width, &height);
+  if ((frames.images[0] == nullptr || width != frames.width || height != frames.height) &&
+      !MakeImages(frames, width, height)) {
+    return false;
+  }
+  // The image not shown was put before the round trip of the previous
+  // present, so the server is done with it: the frame is scaled into it
+  // while the server may still copy out the image shown, and only then the
+  // round trip that frees that one for the next present.
+  if (frames.shown < 0) XSync(frames.display, False);
+  const int composed = frames.shown == 0 ? 1 : 0;
+  XImage& image = *frames.images[composed];
+  ScaleNearest(surface, {reinterpret_cast<uint8_t*>(image.data), frames.width, frames.height,
+                         image.bytes_per_line});
+  XSync(frames.display, False);
+  Put(frames, composed);
+  return true;
 }
 
 bool PaintSharedFrame(X11SharedFrames& frames, uint32_t color) {

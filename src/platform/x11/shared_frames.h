@@ -32,6 +32,12 @@ bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface);
 // the other (their values following when next needed), so that the program
 // composes the next frame where the server is not reading.
 void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface);
+// The surface's pixels, each a block of the images' size over the surface's
+// (a whole factor each way), into the image not shown, which is then put.
+// The back buffer stays where it is. False when the client area has another
+// size than the images, made anew at it when it changed, and they cannot be
+// made anew.
+bool PutScaledSharedFrame(X11SharedFrames& frames, const IDirect3DSurface9& surface);
 // One colour over the whole client area; false when the window has another
 // size. The surface's pixels must not be in the images.
 bool PaintSharedFrame(X11SharedFrames& frames, uint32_t color);
