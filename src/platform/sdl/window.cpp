@@ -2,6 +2,12 @@
 // (the window manager's frame lies outside it), and the default handling of
 // messages.
 #include <SDL.h>
+#include <SDL_vulkan.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
 
 #include "common/activation.h"
 #include "common/failure_reason.h"
@@ -46,6 +52,26 @@ void DiscardAllWindows() {
   BringForward(nullptr);
 }
 
+// Loads the stand-in as SDL's Vulkan loader when the window goes to Wayland:
+// from beside the program (the build tree) or from lib/motefield/ beside
+// the program's folder (installed). The window holds its own count on it.
+bool UseVulkanStandIn() {
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return false;
+  char executable[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+  if (length <= 0) return false;
+  const std::string path(executable, static_cast<size_t>(length));
+  const std::string folder = path.substr(0, path.rfind('/'));
+  for (const std::string& candidate : {folder + "/motefield-vulkan-stand-in.so",
+                                       folder + "/../lib/motefield/motefield-vulkan-stand-in.so"}) {
+    if (access(candidate.c_str(), R_OK) == 0 && SDL_Vulkan_LoadLibrary(candidate.c_str()) == 0) {
+      return true;
+    }
+  }
+  SDL_ClearError();
+  return false;
+}
+
 }  // namespace
 
 HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int x,
@@ -64,7 +90,14 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   // stays the same, in more pixels.
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+  // On Wayland a Vulkan window, with the stand-in module as SDL's Vulkan
+  // loader, spares the EGL that SDL would initialise for any other window
+  // (see vulkan_stand_in.cpp). Without the module the window is made as
+  // elsewhere.
+  const bool standIn = UseVulkanStandIn();
+  if (standIn) flags |= SDL_WINDOW_VULKAN;
   SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
+  if (standIn) SDL_Vulkan_UnloadLibrary();
   if (sdl == nullptr) {
     std::string reason = SDL_GetError();
     LetGoVideo(true);
