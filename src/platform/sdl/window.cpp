@@ -52,21 +52,19 @@ void DiscardAllWindows() {
   BringForward(nullptr);
 }
 
-// Loads the stand-in as SDL's Vulkan loader when the window goes to Wayland:
-// from beside the program (the build tree) or from lib/motefield/ beside
-// the program's folder (installed). The window holds its own count on it.
+// Loads the stand-in as SDL's Vulkan loader when the window goes to Wayland,
+// from lib/motefield/ beside the program's folder (in the build tree as when
+// installed). The window holds its own count on it.
 bool UseVulkanStandIn() {
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return false;
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
   if (length <= 0) return false;
   const std::string path(executable, static_cast<size_t>(length));
-  const std::string folder = path.substr(0, path.rfind('/'));
-  for (const std::string& candidate : {folder + "/motefield-vulkan-stand-in.so",
-                                       folder + "/../lib/motefield/motefield-vulkan-stand-in.so"}) {
-    if (access(candidate.c_str(), R_OK) == 0 && SDL_Vulkan_LoadLibrary(candidate.c_str()) == 0) {
-      return true;
-    }
+  const std::string standIn =
+      path.substr(0, path.rfind('/')) + "/../lib/motefield/motefield-vulkan-stand-in.so";
+  if (access(standIn.c_str(), R_OK) == 0 && SDL_Vulkan_LoadLibrary(standIn.c_str()) == 0) {
+    return true;
   }
   SDL_ClearError();
   return false;
