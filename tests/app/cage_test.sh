@@ -34,8 +34,19 @@ program_exit() {
 
 reference seeded frames:1
 
+# cage 0.1.4's X11 backend now and then aborts on an X error of its own
+# connection while its window appears (BadAtom on ChangeProperty, beside
+# many other X servers); a cage that ended by itself before the window was
+# seen is started once more, with its log shown.
 start_cage_session "$work" "$work/application" || fail "no nested cage"
-check_window_shown 15 5
+if ! wayland_until 30 "the seeded frame on cage's output" find_window && process_ended "$cage_pid"; then
+  echo "cage ended by itself before the window was seen; its log:"
+  sed 's/^/  /' "$compositor_log"
+  stop_wayland_session
+  rm -f "$program_pid_file" "$work/cage/exit-code" "$work/host-display"
+  start_cage_session "$work" "$work/application" || fail "no nested cage"
+fi
+check_window_shown 30 5
 program_pid=$(cat "$program_pid_file")
 check_keys 5
 
