@@ -5,6 +5,7 @@
 #include "common/message_queue.h"
 #include "common/screen_hold.h"
 #include "common/window_registry.h"
+#include "platform/windows_services.h"
 
 namespace {
 HWND activeWindow = nullptr;
@@ -39,3 +40,5 @@ void MoveActivation(HWND window, bool announce) {
 }
 
 uint32_t FocusLosses() { return focusLosses; }
+
+HWND GetForegroundWindow() { return ForegroundWindow(); }
