@@ -41,4 +41,12 @@ void MoveActivation(HWND window, bool announce) {
 
 uint32_t FocusLosses() { return focusLosses; }
 
+void TakeActivityChange(HWND window, WindowActivity& activity, WindowChange change) {
+  const bool wasActive = activity.Active();
+  activity = ApplyWindowChange(activity, change);
+  const bool isActive = activity.Active();
+  if (isActive && !wasActive) MoveActivation(window, true);
+  if (!isActive && ActiveWindow() == window) MoveActivation(nullptr, true);
+}
+
 HWND GetForegroundWindow() { return ForegroundWindow(); }
