@@ -30,6 +30,15 @@ install_packages() { install_missing "${build_packages[@]}" "${test_packages[@]}
 # install_build_packages: only what building and running the demo needs.
 install_build_packages() { install_missing "${build_packages[@]}"; }
 
+# What tools/package needs besides the build packages: dpkg-dev for the
+# hardening flags and the dependencies read from the binaries, file for
+# CPack's Debian generator. tools/windows, which it runs for the zip, installs
+# its own.
+package_packages=(dpkg-dev file)
+# What tools/windows needs: the cross compiler; wine and wine64 to run the
+# program (--run).
+windows_packages=(cmake ninja-build mingw-w64)
+
 # install_missing PACKAGE...: installs those not installed yet, as root or
 # through sudo. Without either it says in one line what to run as root and
 # fails.

@@ -37,6 +37,8 @@ class ID3DXFont {
   ID3DXFont() = default;
   ~ID3DXFont();
   State* state_ = nullptr;
+  template <class>
+  friend struct Counted;  // the layer's reference counting
 };
 
 // Font set-up: resolves faceName and weight to an installed font and opens it

@@ -162,6 +162,8 @@ class IDirect3DSurface9 {
   IDirect3DSurface9() = default;
   ~IDirect3DSurface9();
   State* state_ = nullptr;
+  template <class>
+  friend struct Counted;  // the layer's reference counting
 };
 
 // A memory surface of width x height pixels in D3DFMT_A8R8G8B8 or
@@ -196,6 +198,8 @@ class IDirect3DDevice9 {
   IDirect3DDevice9() = default;
   ~IDirect3DDevice9();
   State* state_ = nullptr;
+  template <class>
+  friend struct Counted;  // the layer's reference counting
 };
 
 // The Direct3D object: makes devices.
@@ -215,6 +219,8 @@ class IDirect3D9 {
   IDirect3D9() = default;
   ~IDirect3D9();
   State* state_ = nullptr;
+  template <class>
+  friend struct Counted;  // the layer's reference counting
 };
 
 // Graphics set-up: the Direct3D object, or null for another SDK version or

@@ -112,6 +112,8 @@ class IDirectInputDevice8A {
   IDirectInputDevice8A() = default;
   ~IDirectInputDevice8A();
   State* state_ = nullptr;
+  template <class>
+  friend struct Counted;  // the layer's reference counting
 };
 
 // The input object: makes the system keyboard and mouse devices.
@@ -129,6 +131,8 @@ class IDirectInput8A {
   IDirectInput8A() = default;
   ~IDirectInput8A();
   State* state_ = nullptr;
+  template <class>
+  friend struct Counted;  // the layer's reference counting
 };
 
 // Input set-up: the input object for version 0x0800 and IID_IDirectInput8A in

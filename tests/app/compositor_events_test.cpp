@@ -38,6 +38,14 @@ constexpr int kFramesMs = 10000;
 constexpr int kSnapshotMs = 30000;
 constexpr Size kOwnSize{800, 600};
 
+// Sizes in failure messages, each as WIDTHxHEIGHT.
+std::string Describe(const std::vector<Size>& sizes) {
+  std::string text;
+  for (const Size& size : sizes)
+    text += std::to_string(size.width) + "x" + std::to_string(size.height) + " ";
+  return text;
+}
+
 class CompositorEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +101,21 @@ class CompositorEventsTest : public ::testing::Test {
     return sizes;
   }
 
+  // Serves the program until it has acknowledged the configure `serial` and
+  // committed five more buffers; every buffer committed after the
+  // acknowledgement must be `expected` in size.
+  static void ExpectBuffersAfterConfigure(ScriptedCompositor& compositor, ChildProcess& program,
+                                          uint32_t serial, Size expected) {
+    compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
+                        kFramesMs);
+    ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+    const std::vector<Size> sizes = BuffersAfter(compositor, serial);
+    for (const Size& size : sizes) {
+      ASSERT_EQ(size, expected) << "buffers after the acknowledgement: " << Describe(sizes);
+    }
+  }
+
   // The seeded frame, as the snapshot tool draws it, in 0xRRGGBB words.
   std::vector<uint32_t> SeededFrame() const {
     const std::string path = runtime_ + "/seeded.ppm";
@@ -106,13 +129,6 @@ class CompositorEventsTest : public ::testing::Test {
 
   std::string runtime_;
 };
-
-std::string Describe(const std::vector<Size>& sizes) {
-  std::string text;
-  for (const Size& size : sizes)
-    text += std::to_string(size.width) + "x" + std::to_string(size.height) + " ";
-  return text;
-}
 
 // sway after a virtual keyboard has gone: enter and modifiers, no keymap.
 TEST_F(CompositorEventsTest, KeyboardFocusBeforeAnyKeymap) {
@@ -161,14 +177,8 @@ TEST_F(CompositorEventsTest, BuffersFollowEachAcknowledgedConfigure) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     const uint32_t serial = compositor.Configure(step.configured, step.states);
-    compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
-                        kFramesMs);
-    ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
-    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
-    const std::vector<Size> sizes = BuffersAfter(compositor, serial);
-    for (const Size& size : sizes) {
-      ASSERT_EQ(size, step.expected) << "buffers after the acknowledgement: " << Describe(sizes);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectBuffersAfterConfigure(compositor, program, serial, step.expected));
   }
   ExpectCleanClose(compositor, program);
 }
@@ -240,14 +250,8 @@ TEST_F(CompositorEventsTest, OneDimensionChangedScalesTheWholeFrame) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     const uint32_t serial = compositor.Configure(step.configured, step.states);
-    compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
-                        kFramesMs);
-    ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
-    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
-    const std::vector<Size> sizes = BuffersAfter(compositor, serial);
-    for (const Size& size : sizes) {
-      ASSERT_EQ(size, step.configured) << "buffers after the acknowledgement: " << Describe(sizes);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectBuffersAfterConfigure(compositor, program, serial, step.configured));
     const ScriptedCompositor::Picture& shown = compositor.LastPicture();
     ASSERT_EQ(shown.size, step.configured);
     EXPECT_EQ(FirstDifference(shown.pixels, ScaledFrame(seeded, step.configured), step.configured),

@@ -5,6 +5,7 @@
 #include "common/message_queue.h"
 #include "common/screen_hold.h"
 #include "common/window_registry.h"
+#include "platform/windows_services.h"
 
 namespace {
 HWND activeWindow = nullptr;
@@ -39,3 +40,13 @@ void MoveActivation(HWND window, bool announce) {
 }
 
 uint32_t FocusLosses() { return focusLosses; }
+
+void TakeActivityChange(HWND window, WindowActivity& activity, WindowChange change) {
+  const bool wasActive = activity.Active();
+  activity = ApplyWindowChange(activity, change);
+  const bool isActive = activity.Active();
+  if (isActive && !wasActive) MoveActivation(window, true);
+  if (!isActive && ActiveWindow() == window) MoveActivation(nullptr, true);
+}
+
+HWND GetForegroundWindow() { return ForegroundWindow(); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/event_translation.h"
 #include "platform/windows_types.h"
 
 // Device acquisition, error boxes and window destruction: the live window
@@ -19,6 +20,10 @@ void MoveActivation(HWND window, bool announce);
 // the application; a device acquired before the latest loss has lost its
 // acquisition.
 uint32_t FocusLosses();
+// Event intake, for a live window: its `activity` after `change`; the focus
+// moves to the window when it becomes active, and away when it stops being
+// so.
+void TakeActivityChange(HWND window, WindowActivity& activity, WindowChange change);
 // Error boxes and ShowWindow: the window in front, the one ShowWindow brought
 // forward until the window system reports the focus somewhere; then the
 // active window.

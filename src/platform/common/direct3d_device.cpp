@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "common/counted.h"
 #include "common/device_parameters.h"
 #include "common/device_presenter.h"
 #include "common/direct3d.h"
@@ -26,17 +27,6 @@ struct IDirect3DDevice9::State {
   // left them mixed. Nothing draws, so a clear of the whole buffer to the
   // value it already holds (every frame's) has no depth to write.
   int32_t uniformDepth = 0xFFFF;
-
-  static IDirect3DDevice9* Make(State* state) {
-    auto* made = new (std::nothrow) IDirect3DDevice9;
-    if (made != nullptr) made->state_ = state;
-    return made;
-  }
-  static ULONG ReleaseHeld(IDirect3DDevice9& device) {
-    const ULONG remaining = --device.state_->references;
-    if (remaining == 0) delete &device;
-    return remaining;
-  }
 };
 
 HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
@@ -75,11 +65,9 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     }
     std::fill(depth.get(), depth.get() + words, uint16_t{0xFFFF});
   }
-  auto* state = new (std::nothrow)
-      IDirect3DDevice9::State{this, target, backBuffer, std::move(depth), request.fullScreen};
-  IDirect3DDevice9* created = state != nullptr ? IDirect3DDevice9::State::Make(state) : nullptr;
+  IDirect3DDevice9* created = Counted<IDirect3DDevice9>::Make(this, target, backBuffer,
+                                                              std::move(depth), request.fullScreen);
   if (created == nullptr) {
-    delete state;
     ReleaseHeldSurface(*backBuffer);
     return D3DERR_OUTOFVIDEOMEMORY;
   }
@@ -170,11 +158,10 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* destination, H
   return PresentSurface(*window, *state_->backBuffer);
 }
 
-ULONG IDirect3DDevice9::AddRef() { return ++state_->references; }
+ULONG IDirect3DDevice9::AddRef() { return Counted<IDirect3DDevice9>::Hold(*this); }
 
 ULONG IDirect3DDevice9::Release() {
-  SeamRecord("Release device");
-  return State::ReleaseHeld(*this);
+  return Counted<IDirect3DDevice9>::Release(*this, "Release device");
 }
 
-void LetGoDevice(IDirect3DDevice9& device) { IDirect3DDevice9::State::ReleaseHeld(device); }
+void LetGoDevice(IDirect3DDevice9& device) { Counted<IDirect3DDevice9>::LetGo(device); }

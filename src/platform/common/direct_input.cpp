@@ -3,8 +3,8 @@
 #include "common/direct_input.h"
 
 #include <cstring>
-#include <new>
 
+#include "common/counted.h"
 #include "common/seam_state.h"
 #include "platform/direct_input8.h"
 
@@ -20,24 +20,6 @@ const DIDATAFORMAT c_dfDIMouse = {sizeof(DIMOUSESTATE)};
 
 struct IDirectInput8A::State {
   ULONG references = 1;
-
-  static IDirectInput8A* Make() {
-    auto* made = new (std::nothrow) IDirectInput8A;
-    auto* state = new (std::nothrow) State;
-    if (made == nullptr || state == nullptr) {
-      delete made;
-      delete state;
-      return nullptr;
-    }
-    made->state_ = state;
-    return made;
-  }
-  static State& Of(IDirectInput8A& directInput) { return *directInput.state_; }
-  static ULONG ReleaseHeld(IDirectInput8A& directInput) {
-    const ULONG remaining = --directInput.state_->references;
-    if (remaining == 0) delete &directInput;
-    return remaining;
-  }
 };
 
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
@@ -50,7 +32,7 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
   if (version != DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
   if (!SameGuid(interfaceId, IID_IDirectInput8A)) return E_NOINTERFACE;
   if (SeamShouldFail(FailurePoint::DirectInput8Create)) return DIERR_DEVICENOTREG;
-  IDirectInput8A* object = IDirectInput8A::State::Make();
+  IDirectInput8A* object = Counted<IDirectInput8A>::Make();
   if (object == nullptr) return E_OUTOFMEMORY;
   *created = object;
   return DI_OK;
@@ -58,17 +40,12 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
 
 IDirectInput8A::~IDirectInput8A() { delete state_; }
 
-ULONG IDirectInput8A::AddRef() { return ++state_->references; }
+ULONG IDirectInput8A::AddRef() { return Counted<IDirectInput8A>::Hold(*this); }
 
 ULONG IDirectInput8A::Release() {
-  SeamRecord("Release DirectInput");
-  return State::ReleaseHeld(*this);
+  return Counted<IDirectInput8A>::Release(*this, "Release DirectInput");
 }
 
-void HoldDirectInput(IDirectInput8A& directInput) {
-  ++IDirectInput8A::State::Of(directInput).references;
-}
+void HoldDirectInput(IDirectInput8A& directInput) { Counted<IDirectInput8A>::Hold(directInput); }
 
-void LetGoDirectInput(IDirectInput8A& directInput) {
-  IDirectInput8A::State::ReleaseHeld(directInput);
-}
+void LetGoDirectInput(IDirectInput8A& directInput) { Counted<IDirectInput8A>::LetGo(directInput); }

@@ -2,9 +2,9 @@
 // events, taken in by every read; a foreground device reads only while its
 // window has the focus.
 #include <cstring>
-#include <new>
 
 #include "common/activation.h"
+#include "common/counted.h"
 #include "common/direct_input.h"
 #include "common/input_state.h"
 #include "common/pending_events.h"
@@ -52,11 +52,6 @@ struct IDirectInputDevice8A::State {
   uint32_t focusLossesAtAcquire = 0;
   ULONG references = 1;
 
-  static IDirectInputDevice8A* Make(State* state) {
-    auto* made = new (std::nothrow) IDirectInputDevice8A;
-    if (made != nullptr) made->state_ = state;
-    return made;
-  }
   // A foreground device's acquisition ends when the focus leaves a window of
   // the application; once ended it stays ended, whatever the cooperative
   // level becomes, until Acquire.
@@ -79,13 +74,8 @@ HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** crea
     return DIERR_DEVICENOTREG;
   }
   if (SeamShouldFail(PointsOf(kind).create)) return DIERR_DEVICENOTREG;
-  auto* state = new (std::nothrow) IDirectInputDevice8A::State{kind, this};
-  IDirectInputDevice8A* made =
-      state != nullptr ? IDirectInputDevice8A::State::Make(state) : nullptr;
-  if (made == nullptr) {
-    delete state;
-    return E_OUTOFMEMORY;
-  }
+  IDirectInputDevice8A* made = Counted<IDirectInputDevice8A>::Make(kind, this);
+  if (made == nullptr) return E_OUTOFMEMORY;
   HoldDirectInput(*this);
   *created = made;
   return DI_OK;
@@ -168,11 +158,9 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data) {
   return DI_OK;
 }
 
-ULONG IDirectInputDevice8A::AddRef() { return ++state_->references; }
+ULONG IDirectInputDevice8A::AddRef() { return Counted<IDirectInputDevice8A>::Hold(*this); }
 
 ULONG IDirectInputDevice8A::Release() {
-  SeamRecord(std::string("Release ") + PointsOf(state_->kind).name);
-  const ULONG remaining = --state_->references;
-  if (remaining == 0) delete this;
-  return remaining;
+  return Counted<IDirectInputDevice8A>::Release(
+      *this, std::string("Release ") + PointsOf(state_->kind).name);
 }

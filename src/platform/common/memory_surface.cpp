@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/counted.h"
 #include "common/seam_state.h"
 
 struct IDirect3DSurface9::State {
@@ -27,18 +28,6 @@ struct IDirect3DSurface9::State {
     std::memcpy(pixels, valuesAt, Bytes());
     valuesAt = nullptr;
   }
-
-  static IDirect3DSurface9* Make(State* state) {
-    auto* made = new (std::nothrow) IDirect3DSurface9;
-    if (made != nullptr) made->state_ = state;
-    return made;
-  }
-  static State& Of(IDirect3DSurface9& surface) { return *surface.state_; }
-  static ULONG ReleaseHeld(IDirect3DSurface9& surface) {
-    const ULONG remaining = --surface.state_->references;
-    if (remaining == 0) delete &surface;
-    return remaining;
-  }
 };
 
 HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch,
@@ -56,13 +45,12 @@ HRESULT CreateMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch
   const uint64_t words = uint64_t{height} * static_cast<uint64_t>(pitch) / 4;
   auto* pixels = new (std::nothrow) uint32_t[words]();
   if (pixels == nullptr) return E_OUTOFMEMORY;
-  auto* state = new (std::nothrow) IDirect3DSurface9::State;
-  IDirect3DSurface9* created = state != nullptr ? IDirect3DSurface9::State::Make(state) : nullptr;
+  IDirect3DSurface9* created = Counted<IDirect3DSurface9>::Make();
   if (created == nullptr) {
-    delete state;
     delete[] pixels;
     return E_OUTOFMEMORY;
   }
+  IDirect3DSurface9::State* state = &Counted<IDirect3DSurface9>::Of(*created);
   state->width = width;
   state->height = height;
   state->pitch = pitch;
@@ -79,17 +67,17 @@ IDirect3DSurface9::~IDirect3DSurface9() {
 }
 
 void MakeBackBuffer(IDirect3DSurface9& surface, bool lockable) {
-  IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
+  IDirect3DSurface9::State& state = Counted<IDirect3DSurface9>::Of(surface);
   state.journalName = "back buffer";
   state.lockable = lockable;
 }
 
 ULONG ReleaseHeldSurface(IDirect3DSurface9& surface) {
-  return IDirect3DSurface9::State::ReleaseHeld(surface);
+  return Counted<IDirect3DSurface9>::LetGo(surface);
 }
 
 void MoveSurfacePixels(IDirect3DSurface9& surface, uint32_t* place) {
-  IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
+  IDirect3DSurface9::State& state = Counted<IDirect3DSurface9>::Of(surface);
   if (place == nullptr) place = state.memory;
   if (place == state.pixels) {
     state.TakeValues();
@@ -101,7 +89,7 @@ void MoveSurfacePixels(IDirect3DSurface9& surface, uint32_t* place) {
 }
 
 void MoveSurfacePixelsLater(IDirect3DSurface9& surface, uint32_t* place) {
-  IDirect3DSurface9::State& state = IDirect3DSurface9::State::Of(surface);
+  IDirect3DSurface9::State& state = Counted<IDirect3DSurface9>::Of(surface);
   if (place == state.pixels) return;
   if (state.valuesAt == nullptr) state.valuesAt = state.pixels;
   if (state.valuesAt == place) state.valuesAt = nullptr;
@@ -109,7 +97,7 @@ void MoveSurfacePixelsLater(IDirect3DSurface9& surface, uint32_t* place) {
 }
 
 void OverwriteSurface(IDirect3DSurface9& surface) {
-  IDirect3DSurface9::State::Of(surface).valuesAt = nullptr;
+  Counted<IDirect3DSurface9>::Of(surface).valuesAt = nullptr;
 }
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -131,11 +119,11 @@ HRESULT IDirect3DSurface9::UnlockRect() {
   return D3D_OK;
 }
 
-ULONG IDirect3DSurface9::AddRef() { return ++state_->references; }
+ULONG IDirect3DSurface9::AddRef() { return Counted<IDirect3DSurface9>::Hold(*this); }
 
 ULONG IDirect3DSurface9::Release() {
   if (state_->journalName != nullptr) SeamRecord(std::string("Release ") + state_->journalName);
-  return State::ReleaseHeld(*this);
+  return Counted<IDirect3DSurface9>::LetGo(*this);
 }
 
 UINT IDirect3DSurface9::Width() const { return state_->width; }

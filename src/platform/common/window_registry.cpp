@@ -12,6 +12,10 @@ std::vector<WindowRecord*>& Registry() {
   return *windows;
 }
 
+// A window gives the focus up when it stops being live, so that no stale
+// focus is left behind for a later window at the same address.
+HWND focusWindow = nullptr;
+
 }  // namespace
 
 void RegisterWindow(WindowRecord* record) { Registry().push_back(record); }
@@ -19,9 +23,17 @@ void RegisterWindow(WindowRecord* record) { Registry().push_back(record); }
 void UnregisterWindow(WindowRecord* record) {
   std::vector<WindowRecord*>& windows = Registry();
   windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
+  if (focusWindow == record) focusWindow = nullptr;
 }
 
-void ForgetAllWindows() { Registry().clear(); }
+void ForgetAllWindows() {
+  Registry().clear();
+  focusWindow = nullptr;
+}
+
+void FocusWindow(HWND window) { focusWindow = window; }
+
+HWND FocusedWindow() { return focusWindow; }
 
 WindowRecord* LiveWindow(HWND window) {
   if (window == nullptr) return nullptr;

@@ -11,10 +11,16 @@ struct WindowRecord;
 
 // Window creation: `record` is live from now on.
 void RegisterWindow(WindowRecord* record);
-// Window destruction: `record` is no longer live; its handle is refused from now on.
+// Window destruction: `record` is no longer live; its handle is refused from
+// now on, and it has the keyboard focus no more.
 void UnregisterWindow(WindowRecord* record);
 // At process exit, once every record is freed: no window is live any more.
 void ForgetAllWindows();
+
+// SetFocus: the live window (or null) that has the keyboard focus from now on.
+void FocusWindow(HWND window);
+// SetFocus: the window it named last while that window lives, or null.
+HWND FocusedWindow();
 
 // Every call taking a handle: null for a null handle and for one that is not
 // a live window.

@@ -7,9 +7,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <new>
 #include <string>
 
+#include "common/counted.h"
 #include "common/direct3d_device.h"
 #include "common/seam_state.h"
 
@@ -17,12 +17,6 @@ struct ID3DXFont::State {
   TTF_Font* font;
   IDirect3DDevice9* device;
   ULONG references = 1;
-
-  static ID3DXFont* Make(State* state) {
-    auto* made = new (std::nothrow) ID3DXFont;
-    if (made != nullptr) made->state_ = state;
-    return made;
-  }
 };
 
 namespace {
@@ -120,10 +114,8 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight,
     TTF_Quit();
     return E_FAIL;
   }
-  auto* state = new (std::nothrow) ID3DXFont::State{opened, device};
-  ID3DXFont* created = state != nullptr ? ID3DXFont::State::Make(state) : nullptr;
+  ID3DXFont* created = Counted<ID3DXFont>::Make(opened, device);
   if (created == nullptr) {
-    delete state;
     TTF_CloseFont(opened);
     TTF_Quit();
     return E_OUTOFMEMORY;
@@ -140,11 +132,6 @@ ID3DXFont::~ID3DXFont() {
   delete state_;
 }
 
-ULONG ID3DXFont::AddRef() { return ++state_->references; }
+ULONG ID3DXFont::AddRef() { return Counted<ID3DXFont>::Hold(*this); }
 
-ULONG ID3DXFont::Release() {
-  SeamRecord("Release font");
-  const ULONG remaining = --state_->references;
-  if (remaining == 0) delete this;
-  return remaining;
-}
+ULONG ID3DXFont::Release() { return Counted<ID3DXFont>::Release(*this, "Release font"); }

@@ -44,11 +44,7 @@ void TakeKey(const SDL_KeyboardEvent& key) {
 }
 
 void TakeWindowChange(WindowRecord& record, WindowChange change) {
-  const bool wasActive = record.activity.Active();
-  record.activity = ApplyWindowChange(record.activity, change);
-  const bool isActive = record.activity.Active();
-  if (isActive && !wasActive) MoveActivation(&record, true);
-  if (!isActive && ActiveWindow() == &record) MoveActivation(nullptr, true);
+  TakeActivityChange(&record, record.activity, change);
 }
 
 void TakeWindowEvent(const SDL_WindowEvent& event) {

@@ -1,6 +1,6 @@
 // Windows: an SDL window per handle, whose client area is the size asked for
-// (the window manager's frame lies outside it), and the default handling of
-// messages.
+// (the window manager's frame lies outside it), and what the default handling
+// of messages asks of them.
 #include <SDL.h>
 #include <SDL_vulkan.h>
 #include <limits.h>
@@ -10,11 +10,12 @@
 #include <string>
 
 #include "common/activation.h"
+#include "common/default_handling.h"
 #include "common/failure_reason.h"
 #include "common/message_queue.h"
-#include "common/seam_state.h"
 #include "common/window_class.h"
 #include "common/window_registry.h"
+#include "common/window_request.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
 #include "sdl/video_system.h"
@@ -25,12 +26,9 @@
 
 namespace {
 
-HWND focusWindow = nullptr;
-
 void Unregister(WindowRecord* record) {
   UnregisterWindow(record);
   SetWindowsExist(!LiveWindows().empty());
-  if (focusWindow == record) focusWindow = nullptr;
 }
 
 HWND Refuse(const char* reason) {
@@ -48,7 +46,6 @@ void DiscardAllWindows() {
   }
   ForgetAllWindows();
   SetWindowsExist(false);
-  focusWindow = nullptr;
   BringForward(nullptr);
 }
 
@@ -75,10 +72,8 @@ bool UseVulkanStandIn() {
 HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int x,
                      int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
   NoteFailureReason("");
-  if (SeamShouldFail(FailurePoint::CreateWindowExA)) return nullptr;
-  const WindowClass* windowClass = FindWindowClass(className);
-  if (windowClass == nullptr) return Refuse("the window class is not registered");
-  if (width <= 0 || height <= 0) return Refuse("the size is not positive");
+  const WindowRequest request = CheckWindowRequest(className, width, height);
+  if (request.windowClass == nullptr) return Refuse(request.refusal);
   DiscardWindowsAtExitWith(DiscardAllWindows);
   if (!HoldVideo(true)) return Refuse(VideoFailure().c_str());
   // The frame is the window manager's (or, on Wayland, the decoration's) and
@@ -101,9 +96,14 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     LetGoVideo(true);
     return Refuse(reason.c_str());
   }
-  auto* record = new WindowRecord{
-      windowClass, sdl,   SDL_GetWindowID(sdl), windowName ? windowName : "", style, {},
-      width,       height};
+  auto* record = new WindowRecord{request.windowClass,
+                                  sdl,
+                                  SDL_GetWindowID(sdl),
+                                  windowName ? windowName : "",
+                                  style,
+                                  {},
+                                  width,
+                                  height};
   std::string why;
   if (!PrepareFrames(*record, &why)) {
     delete record;
@@ -115,8 +115,6 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   SetWindowsExist(true);
   return record;
 }
-
-BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) { return rect != nullptr ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
   WindowRecord* record = LiveWindow(window);
@@ -172,36 +170,13 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* record = LiveWindow(window);
-  if (record == nullptr) return 0;
-  switch (message) {
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      record->title = text ? text : "";
-      SDL_SetWindowTitle(record->sdl, record->title.c_str());
-      return TRUE;
-    }
-    case WM_SYSCOMMAND:
-      // The low four bits are the system's own.
-      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
-      return 0;
-    case WM_SYSKEYDOWN:
-      if (wParam == VK_F4) PostCloseOnce(window);
-      return 0;
-    default:
-      return 0;
-  }
+void RetitleWindow(WindowRecord& window, const char* text) {
+  window.title = text ? text : "";
+  SDL_SetWindowTitle(window.sdl, window.title.c_str());
 }
 
-HWND SetFocus(HWND window) {
-  if (window != nullptr && LiveWindow(window) == nullptr) return nullptr;
-  const HWND previous = focusWindow;
-  focusWindow = window;
-  return previous;
-}
+void CloseOnAltF4(HWND window) { PostCloseOnce(window); }
 
-HWND GetForegroundWindow() { return ForegroundWindow(); }
+// ShowWindow has already asked the window system for the keyboard, which then
+// goes with the activation: SetFocus only names the window.
+void TakeKeyboardFocus(WindowRecord&) {}

@@ -3,20 +3,13 @@
 // font only holds its device.
 #include "platform/d3dx_font.h"
 
-#include <new>
-
+#include "common/counted.h"
 #include "common/direct3d_device.h"
 #include "common/seam_state.h"
 
 struct ID3DXFont::State {
   IDirect3DDevice9* device;
   ULONG references = 1;
-
-  static ID3DXFont* Make(State* state) {
-    auto* made = new (std::nothrow) ID3DXFont;
-    if (made != nullptr) made->state_ = state;
-    return made;
-  }
 };
 
 HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight, UINT, BOOL, DWORD,
@@ -28,12 +21,8 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight,
     return D3DERR_INVALIDCALL;
   }
   if (SeamShouldFail(FailurePoint::D3DXCreateFontA)) return E_FAIL;
-  auto* state = new (std::nothrow) ID3DXFont::State{device};
-  ID3DXFont* created = state != nullptr ? ID3DXFont::State::Make(state) : nullptr;
-  if (created == nullptr) {
-    delete state;
-    return E_OUTOFMEMORY;
-  }
+  ID3DXFont* created = Counted<ID3DXFont>::Make(device);
+  if (created == nullptr) return E_OUTOFMEMORY;
   device->AddRef();
   *font = created;
   return D3D_OK;
@@ -44,11 +33,6 @@ ID3DXFont::~ID3DXFont() {
   delete state_;
 }
 
-ULONG ID3DXFont::AddRef() { return ++state_->references; }
+ULONG ID3DXFont::AddRef() { return Counted<ID3DXFont>::Hold(*this); }
 
-ULONG ID3DXFont::Release() {
-  SeamRecord("Release font");
-  const ULONG remaining = --state_->references;
-  if (remaining == 0) delete this;
-  return remaining;
-}
+ULONG ID3DXFont::Release() { return Counted<ID3DXFont>::Release(*this, "Release font"); }

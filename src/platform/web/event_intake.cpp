@@ -124,10 +124,6 @@ void StopPageEvents() {
 }
 
 void TakeWindowChange(WindowRecord& window, WindowChange change) {
-  const bool wasActive = window.activity.Active();
-  window.activity = ApplyWindowChange(window.activity, change);
-  const bool isActive = window.activity.Active();
-  if (isActive && !wasActive) MoveActivation(&window, true);
-  if (!isActive && ActiveWindow() == &window) MoveActivation(nullptr, true);
+  TakeActivityChange(&window, window.activity, change);
   PageWake();
 }
