@@ -1,6 +1,11 @@
 #include "render/render_frame.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "sim/motion_passes.h"
 #include "sim/particle_field.h"
@@ -31,11 +36,24 @@ void MoveAndDrawVisible(SurfaceWriter& writer) {
 // a branch on visibility is guessed wrong for a large share of them; here
 // every particle makes PutPixel's store (word x + y * (pitch / 4)), an
 // invisible one into a word of its own that nobody reads.
+constexpr int32_t kParticlesPerLine = 64 / sizeof(Particle);
+constexpr int32_t kPrefetchAhead = 64;
+
 void DrawVisibleWithoutBranches(SurfaceWriter& writer) {
   const ptrdiff_t stride = writer.lockedRect.Pitch / 4;
   uint32_t discarded = 0;
   uint32_t* const targets[2] = {&discarded, writer.pixels};
-  for (const Particle& particle : particleField.particles) {
+  for (int32_t index = 0; index < kParticleCount; ++index) {
+#if defined(__SSE__)
+    // The array passes through once a frame: each line is fetched a little
+    // ahead without a place in the core's second-level cache, which keeps
+    // the frame's lines that the scattered stores go to.
+    if (index % kParticlesPerLine == 0) {
+      const int32_t ahead = std::min(index + kPrefetchAhead, kParticleCount - 1);
+      _mm_prefetch(reinterpret_cast<const char*>(&particleField.particles[ahead]), _MM_HINT_NTA);
+    }
+#endif
+    const Particle& particle = particleField.particles[index];
     const uint32_t visible = static_cast<uint32_t>(Inside(particle.x, kFieldWidth)) &
                              static_cast<uint32_t>(Inside(particle.y, kFieldHeight));
     // Computed for every particle, kept only for a visible one.

@@ -30,26 +30,32 @@ const WholeTurns wholeTurns;
 
 // Random jumps. A particle moves only while the clock reads even, so runs of
 // neighbours move or rest together; a second read picks the column rule.
+// The pass draws from a copy of the random sequence, which goes back at the
+// end: a copy the clock cannot reach stays in a register across its calls,
+// where the sequence itself would be stored and fetched again around each
+// one. No clock draws from the sequence.
 void ScatterPass(Particle* particles) {
   const MillisecondClock clock = millisecondClock;
   const ClockPassMarks marks = clockPassMarks;
+  RandomSequence random = randomSequence;
   marks.begin();
   for (int32_t index = 0; index < kParticleCount; ++index) {
     if ((clock() & 1u) != 0) continue;
     int32_t dx;
     if ((clock() & 1u) != 0) {
-      dx = -(randomSequence.NextRandom() % 5);
+      dx = -(random.NextRandom() % 5);
     } else {
-      const int32_t r1 = randomSequence.NextRandom();
-      const int32_t r2 = randomSequence.NextRandom();
+      const int32_t r1 = random.NextRandom();
+      const int32_t r2 = random.NextRandom();
       dx = static_cast<int32_t>((r2 % 120) * wholeTurns.sine[r1 % 180]);
     }
-    const int32_t r3 = randomSequence.NextRandom();
-    const int32_t r4 = randomSequence.NextRandom();
+    const int32_t r3 = random.NextRandom();
+    const int32_t r4 = random.NextRandom();
     const int32_t dy = static_cast<int32_t>((r4 % 180) * wholeTurns.cosine[r3 % 180]);
     Move(particles[index], {dx, dy});
   }
   marks.end();
+  randomSequence = random;
 }
 
 }  // namespace

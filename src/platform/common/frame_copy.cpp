@@ -18,26 +18,22 @@ void CopyRows(const IDirect3DSurface9& source, const FrameTarget& target) {
 
 namespace {
 
-// Each pixel twice, into two rows. Where the rows allow it, straight to
-// memory past the caches: the frame is four times the back buffer, and is
-// read next by the window system, not by us.
+// Each pixel twice, into two rows. Ordinary stores: the doubled frame
+// (7.68 MB) fits in the shared last-level cache, where the window system
+// reads it next, and stores past the caches measured half as fast.
 void DoubleRow(const uint32_t* from, UINT width, uint8_t* first, uint8_t* second) {
   UINT x = 0;
 #if defined(__SSE2__)
-  if (reinterpret_cast<uintptr_t>(first) % 16 == 0 &&
-      reinterpret_cast<uintptr_t>(second) % 16 == 0) {
-    for (; x + 4 <= width; x += 4) {
-      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-      const __m128i low = _mm_unpacklo_epi32(four, four);
-      const __m128i high = _mm_unpackhi_epi32(four, four);
-      auto* a = reinterpret_cast<__m128i*>(first + std::size_t{x} * 8);
-      auto* b = reinterpret_cast<__m128i*>(second + std::size_t{x} * 8);
-      _mm_stream_si128(a, low);
-      _mm_stream_si128(a + 1, high);
-      _mm_stream_si128(b, low);
-      _mm_stream_si128(b + 1, high);
-    }
-    _mm_sfence();
+  for (; x + 4 <= width; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    const __m128i low = _mm_unpacklo_epi32(four, four);
+    const __m128i high = _mm_unpackhi_epi32(four, four);
+    auto* a = reinterpret_cast<__m128i*>(first + std::size_t{x} * 8);
+    auto* b = reinterpret_cast<__m128i*>(second + std::size_t{x} * 8);
+    _mm_storeu_si128(a, low);
+    _mm_storeu_si128(a + 1, high);
+    _mm_storeu_si128(b, low);
+    _mm_storeu_si128(b + 1, high);
   }
 #endif
   for (; x < width; ++x) {
