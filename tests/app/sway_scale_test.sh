@@ -6,7 +6,8 @@
 # every pixel an exact s x s block, the last buffer committed is 800·s x
 # 600·s pixels at buffer scale s, and the window keeps its 800 x 600 units,
 # s following the output: X11-1's scale set to 2 and back to 1 while the
-# window stays shown on it, then the window moved to X11-2 and back.
+# window stays shown on it, then the window moved to X11-2 and back, where it
+# is not focused and makes no frames.
 # Usage: sway_scale_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT LOCATE_FRAME
 set -uo pipefail
 
@@ -75,13 +76,11 @@ check_shown_at X11-1 2 "its output's scale set to 2"
 swaymsg output X11-1 scale 1 >/dev/null || fail "swaymsg output X11-1 scale 1"
 check_shown_at X11-1 1 "its output's scale set back to 1"
 
-# Moved to the other output, the window loses the focus (sway keeps it on
-# the output it left) and is focused again, as a user would.
+# Moved to the other output the window loses the focus (sway keeps it on
+# the output left) and makes no frames: its last picture follows the scale.
 swaymsg '[app_id=motefield] move container to output X11-2' >/dev/null || fail "swaymsg move to X11-2"
-swaymsg '[app_id=motefield] focus' >/dev/null || fail "swaymsg focus"
 check_shown_at X11-2 2 "moved to the output of scale 2"
 swaymsg '[app_id=motefield] move container to output X11-1' >/dev/null || fail "swaymsg move to X11-1"
-swaymsg '[app_id=motefield] focus' >/dev/null || fail "swaymsg focus"
 check_shown_at X11-1 1 "moved back to the output of scale 1"
 
 swaymsg '[app_id=motefield] kill' >/dev/null || fail "swaymsg kill"

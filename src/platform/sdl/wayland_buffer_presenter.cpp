@@ -54,6 +54,14 @@ class WaylandBufferPresenter final : public FramePresenter {
   void EventsTakenIn(WindowRecord& window) override {
     if (FollowToplevel(window, toplevel_)) CommitAgain(window);
     KeepFloatingWindowAtItsSize(window);
+    // The last picture at a new scale at once, frames or none.
+    const Uint32 flags = SDL_GetWindowFlags(window.sdl);
+    if ((flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED)) {
+      int width = 0;
+      int height = 0;
+      const int scale = PixelSize(window, &width, &height);
+      RescaleWaylandPicture(*buffers_, width, height, scale);
+    }
   }
 
   void HoldScreenOn(WindowRecord& window, bool hold) override {

@@ -225,6 +225,19 @@ int WaylandOutputScale(const WaylandPresenter& presenter) {
   return SurfaceOutputScale(reinterpret_cast<wl_proxy*>(presenter.surface));
 }
 
+void RescaleWaylandPicture(WaylandPresenter& presenter, int width, int height, int scale) {
+  if (presenter.shown < 0 || scale == presenter.scale) return;
+  // New buffers replace the one the picture is in.
+  SDL_Surface* shown = presenter.buffers[presenter.shown].pixels;
+  SDL_Surface* picture = SDL_ConvertSurface(shown, shown->format, 0);
+  if (picture == nullptr) return;
+  if (SDL_Surface* target = FreeWaylandBuffer(presenter, width, height, scale)) {
+    SDL_BlitScaled(picture, nullptr, target, nullptr);
+    CommitWaylandBuffer(presenter);
+  }
+  SDL_FreeSurface(picture);
+}
+
 void CommitWaylandBuffer(WaylandPresenter& presenter) {
   if (presenter.drawn < 0) return;
   Commit(presenter, presenter.drawn);

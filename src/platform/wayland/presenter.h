@@ -26,6 +26,11 @@ SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int heigh
 // The largest integer scale among the outputs the window's surface is on, as
 // the compositor last announced it; 0 before the surface is on any.
 int WaylandOutputScale(const WaylandPresenter& presenter);
+// Events were taken in: when the buffers are of another scale than the
+// given one and a picture is shown, that picture taken by nearest pixel into
+// buffers of the given size and scale, and committed. A window that makes no
+// frames (inactive) follows its outputs' scale so.
+void RescaleWaylandPicture(WaylandPresenter& presenter, int width, int height, int scale);
 // Shows the buffer FreeWaylandBuffer last gave, whole.
 void CommitWaylandBuffer(WaylandPresenter& presenter);
 // The window was just shown: a compositor maps it only once a buffer is
