@@ -22,6 +22,7 @@ test_packages=(
   zenity
   sway wtype jq cage xwayland mutter dbus libxkbcommon-dev
   x11-xserver-utils
+  grim
 )
 
 # install_packages: the build packages and the test packages.

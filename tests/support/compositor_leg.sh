@@ -1,5 +1,6 @@
 # What the legs under real compositors (tests/app/sway_test.sh, cage_test.sh,
-# mutter_test.sh) share. Sourced at a leg's top with the leg's arguments
+# mutter_test.sh, and the scale legs wayland_scale_test.sh and
+# sway_scale_test.sh) share. Sourced at a leg's top with the leg's arguments
 # MOTEFIELD MOTEFIELD_SNAPSHOT LOCATE_FRAME; brings in tools/lib/wayland_session.sh
 # and the frame helpers of tests/support/window_frames.sh (same, grab_equals,
 # grab_differs, reference, fallen_rows), with grab reading the client area
@@ -38,14 +39,58 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# fail MESSAGE: says what failed, with the program's stderr and the end of
-# the compositor's log, and ends the leg.
+# fail MESSAGE: says what failed, with the program's stderr (without the
+# lines WAYLAND_DEBUG adds) and the end of the compositor's log, and ends the
+# leg.
 fail() {
   echo "FAIL: $*" >&2
-  [ -s "$program_stderr" ] && sed 's/^/program: /' "$program_stderr" >&2
+  [ -s "$program_stderr" ] && grep -avE '^\[ *[0-9]+\.[0-9]+\] ' "$program_stderr" | sed 's/^/program: /' >&2
   [ -s "$compositor_log" ] && grep -v 'Basic output test' "$compositor_log" | tail -n 5 |
     sed "s/^/$compositor: /" >&2
   exit 1
+}
+
+# scaled_reference NAME SCALE: the reference NAME with every pixel a
+# SCALE x SCALE block, in $work/NAME-xSCALE.rgb.
+scaled_reference() {
+  perl -e '
+    my $scale = $ARGV[0];
+    local $/; my $frame = <STDIN>;
+    for my $row (0 .. 599) {
+      my $line = join "", map { substr($frame, ($row * 800 + $_) * 3, 3) x $scale } 0 .. 799;
+      print $line x $scale;
+    }' "$2" <"$work/$1.rgb" >"$work/$1-x$2.rgb"
+}
+
+# committed_buffer LOG: "WIDTHxHEIGHT SCALE" of the buffer last committed
+# on the window's surface (the first one given a role), and the buffer scale
+# it went with, from the program's WAYLAND_DEBUG=1 log. Reads the whole log
+# only for the surface and the buffers' sizes, and the commits in its end.
+committed_buffer() {
+  { grep -a -m 1 ' -> xdg_wm_base@[0-9]*\.get_xdg_surface(' "$1"
+    grep -a ' -> wl_shm_pool@[0-9]*\.create_buffer(' "$1"
+    tail -n 3000 "$1"; } | awk '
+    !surface && / -> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ {
+      match($0, /wl_surface@[0-9]+\)/)
+      surface = " -> " substr($0, RSTART, RLENGTH - 1) "."
+    }
+    / -> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@/ {
+      split(substr($0, index($0, "new id ") + 7), field, /[,)] */)
+      size[field[1]] = field[3] "x" field[4]
+    }
+    surface && index($0, surface) {
+      request = substr($0, index($0, surface) + length(surface))
+      if (request ~ /^attach\(/) {
+        split(substr(request, 8), field, /,/)
+        attached = (field[1] in size) ? size[field[1]] : field[1]
+      } else if (request ~ /^set_buffer_scale\(/) {
+        scale = request
+        gsub(/[^0-9]/, "", scale)
+      } else if (request ~ /^commit\(/) {
+        committed = attached " " (scale ? scale : 1)
+      }
+    }
+    END { print committed }'
 }
 
 # The client area off the compositor's output, where find_window found it.

@@ -140,14 +140,16 @@ close_by_frame() {
   DISPLAY=$host_display xdotool mousemove $((window_x + 800 - 14)) $((window_y - 12)) sleep 0.3 click 1
 }
 
-# start_sway_session WORK: Xvfb, and sway's X11 backend in it with a
-# 1000 x 800 output at the Xvfb's top left; started by root, as the
+# start_sway_session WORK [OUTPUTS [MODE]]: Xvfb, and sway's X11 backend in
+# it with OUTPUTS outputs (1 by default; X11-1, X11-2, ...) of MODE pixels
+# (1000x800 by default), each at the Xvfb's top left; started by root, as the
 # unprivileged user nobody (wlroots compositors refuse to run as root). Sets
 # sway_pid and SWAYSOCK; its log goes to WORK/sway/sway.log.
 start_sway_session() {
-  local work=$1 as_user=()
+  local work=$1 outputs=${2:-1} mode=${3:-1000x800} as_user=() output
   [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  Xvfb -displayfd 3 -screen 0 1024x832x24 -nolisten tcp -noreset 3>"$work/host-display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$((${mode%x*} + 24))x$((${mode#*x} + 32))x24" -nolisten tcp -noreset \
+    3>"$work/host-display" >/dev/null 2>&1 &
   wayland_pids+=($!)
   wayland_until 10 "Xvfb to name its display" test -s "$work/host-display" || return 1
   host_display=":$(head -n 1 "$work/host-display")"
@@ -157,11 +159,11 @@ start_sway_session() {
   chmod 700 "$work/runtime"
   export XDG_RUNTIME_DIR=$work/runtime
   export WAYLAND_DISPLAY=
-  printf '%s\n' 'output X11-1 mode 1000x800' 'xwayland disable' 'focus_follows_mouse no' \
-    >"$work/sway/config"
+  for output in $(seq "$outputs"); do echo "output X11-$output mode $mode"; done >"$work/sway/config"
+  printf '%s\n' 'xwayland disable' 'focus_follows_mouse no' >>"$work/sway/config"
   chmod 644 "$work/sway/config"
   env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$host_display" \
-    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS="$outputs" \
     "${as_user[@]}" sway --config "$work/sway/config" </dev/null >"$work/sway/sway.log" 2>&1 &
   sway_pid=$!
   wayland_pids+=("$sway_pid")
@@ -173,7 +175,8 @@ start_sway_session() {
     done
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1)
     [ -n "$SWAYSOCK" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] &&
-      swaymsg -s "$SWAYSOCK" -t get_outputs 2>/dev/null | grep -q '"width": 1000'
+      swaymsg -s "$SWAYSOCK" -t get_outputs 2>/dev/null |
+      jq -e "[.[] | select(.current_mode.width == ${mode%x*})] | length == $outputs" >/dev/null
   }
   wayland_until 15 "sway's sockets in $XDG_RUNTIME_DIR" sway_ready || return 1
   export SWAYSOCK

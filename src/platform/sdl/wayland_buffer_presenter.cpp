@@ -54,6 +54,14 @@ class WaylandBufferPresenter final : public FramePresenter {
   void EventsTakenIn(WindowRecord& window) override {
     if (FollowToplevel(window, toplevel_)) CommitAgain(window);
     KeepFloatingWindowAtItsSize(window);
+    // The last picture at a new scale at once, frames or none.
+    const Uint32 flags = SDL_GetWindowFlags(window.sdl);
+    if ((flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED)) {
+      int width = 0;
+      int height = 0;
+      const int scale = PixelSize(window, &width, &height);
+      RescaleWaylandPicture(*buffers_, width, height, scale);
+    }
   }
 
   void HoldScreenOn(WindowRecord& window, bool hold) override {
@@ -69,29 +77,35 @@ class WaylandBufferPresenter final : public FramePresenter {
   void CommitAgain(WindowRecord& window) {
     int width = 0;
     int height = 0;
-    PixelSize(window, &width, &height);
-    CommitWaylandFrameAgain(*buffers_, width, height);
+    const int scale = PixelSize(window, &width, &height);
+    CommitWaylandFrameAgain(*buffers_, width, height, scale);
   }
 
-  // SDL follows the scale of the outputs the window is on (a high-density
-  // window): the window's size in buffer pixels is its size times that
-  // scale, and the back buffer is drawn at that size, each pixel a block.
-  void PixelSize(WindowRecord& window, int* width, int* height) {
+  // On outputs of integer scale s (a high-density screen) the window's size
+  // in buffer pixels is its size times s, and the back buffer is drawn at
+  // that size, each pixel a block. The scale is the outputs' own, as the
+  // compositor last announced it: SDL 2.26 reads it into the window only
+  // when the window enters or leaves an output. Before the window is on any
+  // output, the scale SDL guessed (its drawable size against its size).
+  int PixelSize(WindowRecord& window, int* width, int* height) {
     int logicalWidth = 0;
     int logicalHeight = 0;
     SDL_GetWindowSize(window.sdl, &logicalWidth, &logicalHeight);
-    SDL_GetWindowSizeInPixels(window.sdl, width, height);
-    const int scale = logicalWidth > 0 ? std::max(1, *width / logicalWidth) : 1;
-    ScaleWaylandBuffers(*buffers_, scale);
+    int scale = WaylandOutputScale(*buffers_);
+    if (scale == 0) {
+      SDL_GetWindowSizeInPixels(window.sdl, width, height);
+      scale = logicalWidth > 0 ? std::max(1, *width / logicalWidth) : 1;
+    }
     *width = logicalWidth * scale;
     *height = logicalHeight * scale;
+    return scale;
   }
 
   SDL_Surface* FreeBuffer(WindowRecord& window) {
     int width = 0;
     int height = 0;
-    PixelSize(window, &width, &height);
-    return FreeWaylandBuffer(*buffers_, width, height);
+    const int scale = PixelSize(window, &width, &height);
+    return FreeWaylandBuffer(*buffers_, width, height, scale);
   }
 
   WaylandPresenter* buffers_;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "wayland/keyboard_guard.h"
+#include "wayland/output_scale.h"
 #include "wayland/toplevel_watch.h"
 
 namespace {
@@ -27,6 +28,10 @@ extern "C" int wl_proxy_add_listener(wl_proxy* proxy, void (**implementation)(vo
     implementation = GuardKeyboard(implementation, &data);
   } else if (std::strcmp(kind, "xdg_toplevel") == 0) {
     implementation = WatchToplevel(proxy, implementation, &data);
+  } else if (std::strcmp(kind, wl_output_interface.name) == 0) {
+    implementation = WatchOutput(proxy, implementation);
+  } else if (std::strcmp(kind, wl_surface_interface.name) == 0) {
+    implementation = WatchSurface(proxy, implementation);
   }
   return LibraryAddListener()(proxy, implementation, data);
 }

@@ -3,7 +3,8 @@
 // or leave the window at a stale size. The program defines libwayland-client's
 // wl_proxy_add_listener itself (an executable's definition comes before a
 // library's), so that a listener put on a keyboard or a toplevel goes in
-// behind a check of our own; every other one is added unchanged.
+// behind a check of our own, and one put on an output or a surface behind a
+// watch of their scales; every other one is added unchanged.
 #pragma once
 
 struct wl_proxy;

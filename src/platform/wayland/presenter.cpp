@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "wayland/connection.h"
+#include "wayland/output_scale.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct WaylandPresenter {
   wl_shm* shm = nullptr;
   int width = 0;
   int height = 0;
-  int scale = 1;  // buffer pixels per surface unit, each way
+  int scale = 1;  // the buffers' pixels per surface unit, each way
   void* memory = nullptr;
   std::size_t bytes = 0;
   Buffer buffers[BufferCount];
@@ -71,10 +72,11 @@ void FreeBuffers(WaylandPresenter& presenter) {
   presenter.memory = nullptr;
   presenter.bytes = 0;
   presenter.width = presenter.height = 0;
+  presenter.scale = 1;
   presenter.drawn = presenter.shown = -1;
 }
 
-bool MakeBuffers(WaylandPresenter& presenter, int width, int height) {
+bool MakeBuffers(WaylandPresenter& presenter, int width, int height, int scale) {
   FreeBuffers(presenter);
   const int pitch = width * 4;
   const std::size_t each = std::size_t(pitch) * height;
@@ -106,6 +108,7 @@ bool MakeBuffers(WaylandPresenter& presenter, int width, int height) {
   wl_shm_pool_destroy(pool);
   presenter.width = width;
   presenter.height = height;
+  presenter.scale = scale;
   for (const Buffer& buffer : presenter.buffers) {
     if (buffer.pixels == nullptr) {
       FreeBuffers(presenter);
@@ -206,10 +209,10 @@ void DestroyWaylandPresenter(WaylandPresenter* presenter) {
   delete presenter;
 }
 
-SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int height) {
+SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int height, int scale) {
   if (width <= 0 || height <= 0) return nullptr;
-  if ((width != presenter.width || height != presenter.height) &&
-      !MakeBuffers(presenter, width, height)) {
+  if ((width != presenter.width || height != presenter.height || scale != presenter.scale) &&
+      !MakeBuffers(presenter, width, height, scale)) {
     return nullptr;
   }
   int free = FreeIndex(presenter);
@@ -218,7 +221,22 @@ SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int heigh
   return free < 0 ? nullptr : presenter.buffers[free].pixels;
 }
 
-void ScaleWaylandBuffers(WaylandPresenter& presenter, int scale) { presenter.scale = scale; }
+int WaylandOutputScale(const WaylandPresenter& presenter) {
+  return SurfaceOutputScale(reinterpret_cast<wl_proxy*>(presenter.surface));
+}
+
+void RescaleWaylandPicture(WaylandPresenter& presenter, int width, int height, int scale) {
+  if (presenter.shown < 0 || scale == presenter.scale) return;
+  // New buffers replace the one the picture is in.
+  SDL_Surface* shown = presenter.buffers[presenter.shown].pixels;
+  SDL_Surface* picture = SDL_ConvertSurface(shown, shown->format, 0);
+  if (picture == nullptr) return;
+  if (SDL_Surface* target = FreeWaylandBuffer(presenter, width, height, scale)) {
+    SDL_BlitScaled(picture, nullptr, target, nullptr);
+    CommitWaylandBuffer(presenter);
+  }
+  SDL_FreeSurface(picture);
+}
 
 void CommitWaylandBuffer(WaylandPresenter& presenter) {
   if (presenter.drawn < 0) return;
@@ -226,7 +244,7 @@ void CommitWaylandBuffer(WaylandPresenter& presenter) {
   presenter.drawn = -1;
 }
 
-void CommitWaylandFrameAgain(WaylandPresenter& presenter, int width, int height) {
+void CommitWaylandFrameAgain(WaylandPresenter& presenter, int width, int height, int scale) {
   // A hidden window's buffer comes back released: the answer to that has to
   // be in before the buffer can be counted as free.
   if (wl_display_roundtrip_queue(presenter.display, presenter.queue) < 0) EndIfWaylandLost();
@@ -235,7 +253,7 @@ void CommitWaylandFrameAgain(WaylandPresenter& presenter, int width, int height)
     if (!presenter.buffers[presenter.shown].busy) Commit(presenter, presenter.shown);
     return;
   }
-  SDL_Surface* target = FreeWaylandBuffer(presenter, width, height);
+  SDL_Surface* target = FreeWaylandBuffer(presenter, width, height, scale);
   if (target == nullptr) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   CommitWaylandBuffer(presenter);

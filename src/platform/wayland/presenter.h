@@ -19,15 +19,21 @@ void DestroyWaylandPresenter(WaylandPresenter* presenter);
 // The window presenter, per frame: a buffer of the given size that the
 // compositor no longer reads, as a surface to draw into; null when none is
 // released within a second (the frame is then left unshown). Keeps the
-// buffers at the window's size.
-SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int height);
-// On an output of integer scale s, buffers of s times the window's size in
-// each direction, committed with that buffer scale: each surface unit then
-// shows s x s buffer pixels, unblurred.
-void ScaleWaylandBuffers(WaylandPresenter& presenter, int scale);
+// buffers at that size, committed with that buffer scale (on an output of
+// integer scale s, s times the window's size in each direction: each
+// surface unit then shows s x s buffer pixels, unblurred).
+SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int height, int scale);
+// The largest integer scale among the outputs the window's surface is on, as
+// the compositor last announced it; 0 before the surface is on any.
+int WaylandOutputScale(const WaylandPresenter& presenter);
+// Events were taken in: when the buffers are of another scale than the
+// given one and a picture is shown, that picture taken by nearest pixel into
+// buffers of the given size and scale, and committed. A window that makes no
+// frames (inactive) follows its outputs' scale so.
+void RescaleWaylandPicture(WaylandPresenter& presenter, int width, int height, int scale);
 // Shows the buffer FreeWaylandBuffer last gave, whole.
 void CommitWaylandBuffer(WaylandPresenter& presenter);
 // The window was just shown: a compositor maps it only once a buffer is
-// committed, so the last frame is committed again, or opaque black before
-// the first.
-void CommitWaylandFrameAgain(WaylandPresenter& presenter, int width, int height);
+// committed, so the last frame is committed again (at the scale it was
+// drawn for), or opaque black of the given size and scale before the first.
+void CommitWaylandFrameAgain(WaylandPresenter& presenter, int width, int height, int scale);
