@@ -43,6 +43,7 @@
 #include "program_device.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
+#include "server_round_trip.h"
 #include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
 #include "sim/random_sequence.h"
@@ -296,10 +297,14 @@ void WholeFrame(benchmark::State& state) {
 // Present alone, of the seeded picture: shown again as it is, or just
 // composed anew (Clear and RenderFrame at level 9, not timed) as in the
 // program, where the X server then takes pixels that were written a moment
-// ago on another core.
+// ago on another core. With a round trip after it (on X), the time runs until
+// the server has carried the present out too: the present itself leaves the
+// server's copy (or, at scale 2, its enlargement) to go on beside the next
+// frame's composition.
 void PresentOnly(benchmark::State& state) {
   const auto driver = static_cast<Driver>(state.range(0));
   const bool newFrame = state.range(1) != 0;
+  const bool roundTrip = state.range(2) != 0;
   const DisplayFor display(driver);
   ProgramDevice device(kDriverNames[driver]);
   if (!device.Ready()) {
@@ -317,10 +322,15 @@ void PresentOnly(benchmark::State& state) {
       device.Clear();
       RenderFrame(nullptr);
     }
-    TimeFrame(state, frameMilliseconds, [&] { device.Present(); });
+    TimeFrame(state, frameMilliseconds, [&] {
+      device.Present();
+      if (roundTrip) ServerRoundTrip();
+    });
   }
-  Record(std::string(newFrame ? "Present of a new frame, " : "Present, ") + kDriverTitles[driver],
-         kStill, frameMilliseconds);
+  const char* const work = roundTrip  ? "Present+XSync of a new frame, "
+                           : newFrame ? "Present of a new frame, "
+                                      : "Present, ";
+  Record(work + std::string(kDriverTitles[driver]), kStill, frameMilliseconds);
 }
 
 void Levels(benchmark::internal::Benchmark* benchmark) {
@@ -460,15 +470,19 @@ void PngOfAFrame(benchmark::State& state) {
   rmdir(directory);
 }
 
-// The picture shown again, then a new one each time.
+// The picture shown again, then a new one each time, then a new one with
+// the X server's work counted, at scale 1 and 2.
 void DriversAndFrames(benchmark::internal::Benchmark* benchmark) {
   for (const int newFrame : {0, 1}) {
-    benchmark->Args({kOffscreen, newFrame});
-    if (HaveDisplay(kXvfb)) benchmark->Args({kXvfb, newFrame});
-    if (HaveDisplay(kXvfb30)) benchmark->Args({kXvfb30, newFrame});
-    if (HaveDisplay(kXvfb2x)) benchmark->Args({kXvfb2x, newFrame});
-    if (HaveDisplay(kWayland)) benchmark->Args({kWayland, newFrame});
-    if (HaveDisplay(kWayland2x)) benchmark->Args({kWayland2x, newFrame});
+    benchmark->Args({kOffscreen, newFrame, 0});
+    if (HaveDisplay(kXvfb)) benchmark->Args({kXvfb, newFrame, 0});
+    if (HaveDisplay(kXvfb30)) benchmark->Args({kXvfb30, newFrame, 0});
+    if (HaveDisplay(kXvfb2x)) benchmark->Args({kXvfb2x, newFrame, 0});
+    if (HaveDisplay(kWayland)) benchmark->Args({kWayland, newFrame, 0});
+    if (HaveDisplay(kWayland2x)) benchmark->Args({kWayland2x, newFrame, 0});
+  }
+  for (const Driver driver : {kXvfb, kXvfb2x}) {
+    if (HaveDisplay(driver)) benchmark->Args({driver, 1, 1});
   }
 }
 
@@ -603,6 +617,13 @@ void PrintTable() {
     const double unscaledX = MillisecondsOf("Present of a new frame, Xvfb", result.level);
     if (result.work == "Present of a new frame, Xvfb 2x" && unscaledX > 0.0) {
       target = TargetCell(result.milliseconds / unscaledX, 4.0, "1x present");
+    }
+    // No target: what the server's enlargement costs beside the copy at 1x.
+    const double unscaledXSync = MillisecondsOf("Present+XSync of a new frame, Xvfb");
+    if (result.work == "Present+XSync of a new frame, Xvfb 2x" && unscaledXSync > 0.0) {
+      char text[48];
+      std::snprintf(text, sizeof text, "(%.1f x the 1x row)", result.milliseconds / unscaledXSync);
+      target = text;
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-38s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),

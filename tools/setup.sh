@@ -8,6 +8,7 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
   libx11-xcb-dev libxcb-shm0-dev wayland-protocols
+  libxrender-dev
   libpng-dev
 )
 

@@ -2,8 +2,10 @@
 # The program on a high-density X desktop (Xft.dpi 192 in the server's
 # resources, as GNOME and KDE set it at scale 2): a client area of 1600 x 1200
 # showing the snapshot tool's seeded frame with every pixel an exact 2 x 2
-# block, keys moving the field as at scale 1; and without the resource, or at
-# 96 dpi, the window of 800 x 600 as before.
+# block, keys moving the field as at scale 1; at 288 dpi (scale 3, where
+# 1/3 is not exact in the server's fixed point) 2400 x 1800 with every pixel
+# an exact 3 x 3 block; and without the resource, or at 96 dpi, the window of
+# 800 x 600 as before.
 # Usage: x11_scale_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT
 set -uo pipefail
 
@@ -27,8 +29,8 @@ fail() {
   exit 1
 }
 
-# At scale 2 a grab is the window's picture in program pixels, and fails
-# unless every pixel of it is an exact 2 x 2 block.
+# Above scale 1 a grab is the window's picture in program pixels, and fails
+# unless every pixel of it is an exact block of the scale.
 scale=1
 grab() {
   import -window "$window" -depth 8 "rgb:$work/device.rgb" 2>/dev/null || return 1
@@ -37,20 +39,24 @@ grab() {
     return
   fi
   perl -e '
-    local $/; my $frame = <STDIN>;
-    exit 1 if length($frame) != 1600 * 1200 * 3;
+    my $scale = shift; local $/; my $frame = <STDIN>;
+    my $bytes = 800 * $scale * 3;
+    my $more = $scale - 1;
+    exit 1 if length($frame) != $bytes * 600 * $scale;
     my $out = "";
     for my $row (0 .. 599) {
-      my $line = substr($frame, $row * 2 * 4800, 4800);
-      exit 1 if $line ne substr($frame, ($row * 2 + 1) * 4800, 4800);
-      $line =~ s/\G(...)\1/$1/gs;
+      my $line = substr($frame, $row * $scale * $bytes, $bytes);
+      for my $copy (1 .. $more) {
+        exit 1 if $line ne substr($frame, ($row * $scale + $copy) * $bytes, $bytes);
+      }
+      $line =~ s/\G(...)(?:\1){$more}/$1/gs;
       exit 1 if length($line) != 2400;
       $out .= $line;
     }
-    print $out;' <"$work/device.rgb" >"$work/$1.rgb"
+    print $out;' "$scale" <"$work/device.rgb" >"$work/$1.rgb"
 }
 
-x_session_start --wm 2048x1536x24 || fail "no X server with a window manager"
+x_session_start --wm 2560x1920x24 || fail "no X server with a window manager"
 reference seeded frames:1
 
 # run_at DPI SCALE: the program started with Xft.dpi at DPI (none when
@@ -80,7 +86,7 @@ stop_program() {
   [ "$x_exit_status" -eq 0 ] || fail "exit status $x_exit_status after SIGTERM"
 }
 
-for case in ":1" "96:1" "192:2"; do
+for case in ":1" "96:1" "192:2" "288:3"; do
   run_at "${case%%:*}" "${case##*:}"
   [ "$scale" -eq 1 ] || check_fall_and_stop 10
   stop_program

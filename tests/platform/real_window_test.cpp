@@ -82,11 +82,13 @@ void TakeMessagesFor(std::chrono::milliseconds span) {
 }
 
 // Reads the window back from the X server until it shows `expected`
-// (0xAARRGGBB, alpha ignored) or ten seconds pass: the window system may
+// (0xAARRGGBB, alpha ignored; on a high-density desktop each pixel an exact
+// block of `scale` x `scale`) or ten seconds pass: the window system may
 // still clear the window after a present (a late expose or configure from the
 // manager), and the repaint follows once its message is taken, as in the
 // program's run loop.
-::testing::AssertionResult WindowShows(const std::string& id, const uint32_t* expected) {
+::testing::AssertionResult WindowShows(const std::string& id, const uint32_t* expected,
+                                       int scale = 1) {
   const std::string file = "/tmp/motefield_frame_" + std::to_string(getpid()) + ".rgb";
   int different = -1;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -99,12 +101,13 @@ void TakeMessagesFor(std::chrono::milliseconds span) {
     const std::string bytes((std::istreambuf_iterator<char>(readBack)),
                             std::istreambuf_iterator<char>());
     std::remove(file.c_str());
-    if (bytes.size() != static_cast<std::size_t>(Width * Height * 3)) {
+    if (bytes.size() != static_cast<std::size_t>(Width * Height * 3 * scale * scale)) {
       return ::testing::AssertionFailure() << "import gave " << bytes.size() << " bytes";
     }
     different = 0;
-    for (int i = 0; i < Width * Height; ++i) {
-      const uint32_t pixel = expected[i];
+    for (int i = 0; i < Width * Height * scale * scale; ++i) {
+      const int row = i / (Width * scale) / scale;
+      const uint32_t pixel = expected[row * Width + i % (Width * scale) / scale];
       const auto red = static_cast<uint8_t>(bytes[3 * i]);
       const auto green = static_cast<uint8_t>(bytes[3 * i + 1]);
       const auto blue = static_cast<uint8_t>(bytes[3 * i + 2]);
@@ -519,6 +522,114 @@ TEST_F(UnmanagedRealWindow, HeightOnlySizeChangeThroughTheSharedImages) {
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), backBuffer->Pixels()))
       << "the back buffer keeps the frame";
   EXPECT_TRUE(WindowShows(id, frame.data())) << "the frame at the window's new height";
+}
+
+// On a high-density desktop (Xft.dpi 192 in the server's resources, as at
+// scale 2) the window is twice the size asked for each way.
+class ScaledRealWindow : public RealWindow {
+ protected:
+  void SetUp() override {
+    RealWindow::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(RunProgram({"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"}, 5000), 0)
+        << "xrdb -merge of Xft.dpi: 192";
+  }
+
+  // A frame of the test's size, different for each seed.
+  static std::vector<uint32_t> Frame(uint32_t seed) {
+    std::vector<uint32_t> frame;
+    for (int i = 0; i < Width * Height; ++i) {
+      frame.push_back(0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) >> 8));
+    }
+    return frame;
+  }
+
+  void Compose(const std::vector<uint32_t>& frame) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < Height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
+                  Width * 4);
+    }
+    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
+  }
+};
+
+class ScaledUnmanagedRealWindow : public ScaledRealWindow {
+ protected:
+  ScaledUnmanagedRealWindow() { withWindowManager = false; }
+};
+
+// Every pixel an exact 2 x 2 block in all the window shows: each presented
+// frame, the class brush painted over one, and, uncovered, the frame
+// presented last, not the one composed since.
+TEST_F(ScaledRealWindow, EveryPixelABlockInFramesPaintAndRepaint) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_SCALED"));
+  const std::string id = WindowIdOf("REAL_SCALED");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  ASSERT_TRUE(AwaitWindowSize(id, 2 * Width, 2 * Height));
+  ASSERT_NO_FATAL_FAILURE(MakeDevice());
+  const std::vector<uint32_t> first = Frame(0);
+  const std::vector<uint32_t> second = Frame(0x5A5A5A00u);
+
+  ASSERT_NO_FATAL_FAILURE(Compose(first));
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(WindowShows(id, first.data(), 2)) << "the first frame";
+
+  UpdateWindow(window);
+  const std::vector<uint32_t> black(Width * Height, 0xFF000000u);
+  EXPECT_TRUE(WindowShows(id, black.data(), 2)) << "painted with the class brush";
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), backBuffer->Pixels()))
+      << "the back buffer through the paint";
+
+  ASSERT_NO_FATAL_FAILURE(Compose(second));
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(WindowShows(id, second.data(), 2)) << "the second frame";
+
+  ASSERT_NO_FATAL_FAILURE(Compose(first));
+  ASSERT_EQ(RunProgram({"xdotool", "windowminimize", id}, 5000), 0) << "xdotool windowminimize";
+  EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, FALSE));
+  ASSERT_EQ(RunProgram({"xdotool", "windowactivate", id}, 5000), 0) << "xdotool windowactivate";
+  EXPECT_TRUE(AwaitMessage(WM_ACTIVATEAPP, TRUE));
+  EXPECT_TRUE(WindowShows(id, second.data(), 2)) << "uncovered, the frame presented last";
+}
+
+// Made by another client a size that is not twice the back buffer's, the
+// window takes frames another way (scaled by nearest pixel); twice the back
+// buffer's size again, it shows them exactly once more.
+TEST_F(ScaledUnmanagedRealWindow, OtherSizeAndBackAgain) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_SCALED_SIZE"));
+  const std::string id = WindowIdOf("REAL_SCALED_SIZE");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  ASSERT_TRUE(AwaitWindowSize(id, 2 * Width, 2 * Height));
+  ASSERT_NO_FATAL_FAILURE(MakeDevice());
+  const std::vector<uint32_t> frame = Frame(0);
+  const auto resize = [&](int width, int height) {
+    ASSERT_EQ(
+        RunProgram({"xdotool", "windowsize", id, std::to_string(width), std::to_string(height)},
+                   5000),
+        0)
+        << "xdotool windowsize";
+    ASSERT_TRUE(AwaitWindowSize(id, width, height));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(Compose(frame));
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(WindowShows(id, frame.data(), 2)) << "at twice the back buffer's size";
+
+  ASSERT_NO_FATAL_FAILURE(resize(2 * Width + 30, 2 * Height - 30));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NO_FATAL_FAILURE(Compose(frame));
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
+  ASSERT_NO_FATAL_FAILURE(resize(2 * Width, 2 * Height));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_NO_FATAL_FAILURE(Compose(frame));
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), backBuffer->Pixels()))
+      << "the back buffer keeps the frame";
+  EXPECT_TRUE(WindowShows(id, frame.data(), 2)) << "at twice the back buffer's size again";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ include_cases=(
   "fail|wayland/seat.cpp|#include <SDL_video.h>"
   "fail|sdl/window.cpp|#include <X11/Xlib.h>"
   "fail|sdl/window.cpp|#include <xcb/shm.h>"
+  "fail|sdl/window.cpp|#include <X11/extensions/Xrender.h>"
   "fail|x11/frame.cpp|#include <wayland-client.h>"
   "fail|sdl/window.cpp|#include <wayland-client.h>"
   "fail|common/activation.cpp|#include <SDL_syswm.h>"

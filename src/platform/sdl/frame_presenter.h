@@ -1,8 +1,8 @@
 // One way of presenting per window, chosen once by PrepareFrames when the
-// window's frames are prepared: X shared images, an X converted image, SDL's
-// window surface or Wayland buffers of our own, and X shared images
-// scaled up on a high-density desktop. The window record owns its
-// way; the window presenter only forwards to it.
+// window's frames are prepared: X shared images (enlarged by the server on a
+// high-density desktop), an X converted image, SDL's window surface or
+// Wayland buffers of our own. The window record owns its way; the window
+// presenter only forwards to it.
 #pragma once
 
 #include <cstdint>
@@ -43,14 +43,10 @@ class FramePresenter {
 std::unique_ptr<FramePresenter> MakeWindowSurfacePresenter();
 // Frames converted into an X image of our own and put through the connection.
 std::unique_ptr<FramePresenter> MakeConvertedImagePresenter(X11Frame* frame);
-// The two X shared-memory images, which hold the back buffer while it has
-// the window's size; frames of another size go the other way.
+// The two X shared-memory images, which hold the back buffer while the
+// window has its size (times the scale on a high-density desktop, where the
+// server enlarges them); frames of another size go the other way.
 std::unique_ptr<FramePresenter> MakeSharedImagePresenter(
     X11SharedFrames* frames, std::unique_ptr<FramePresenter> otherSizes);
-// The two X shared-memory images at the client area's size, a whole factor
-// of the back buffer's on a high-density desktop: each frame scaled into
-// them; what they cannot take goes the other way.
-std::unique_ptr<FramePresenter> MakeScaledImagePresenter(X11SharedFrames* frames,
-                                                         std::unique_ptr<FramePresenter> otherwise);
 // Buffers of our own on Wayland.
 std::unique_ptr<FramePresenter> MakeWaylandBufferPresenter(WaylandPresenter* buffers);

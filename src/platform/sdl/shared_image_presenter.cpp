@@ -1,6 +1,7 @@
-// Presenting through two X shared-memory images of our own: while the back
-// buffer has the window's size it lives in one of them, and the X server
-// copies a frame out while the next is composed.
+// Presenting through two X shared-memory images of our own: while the
+// window has the back buffer's size (times the scale on a high-density
+// desktop) the back buffer lives in one of them, and the X server copies a
+// frame out (or enlarges it into the window) while the next is composed.
 #include <utility>
 
 #include "sdl/frame_in_surface.h"

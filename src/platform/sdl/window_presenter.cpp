@@ -8,9 +8,9 @@
 // and then waits for): the back buffer lives in it when it has the same size
 // and layout, else it is copied in once per frame, scaled or converted on
 // the way. On a high-density X desktop the client area is a whole multiple
-// of the back buffer, and frames are scaled into the shared images (or go
-// one of the other ways, scaled). On Wayland, where SDL has no such surface, the frame is copied
-// into buffers of our own.
+// of the back buffer, and the server enlarges the shared images into it (or
+// frames go one of the other ways, scaled). On Wayland, where SDL has no
+// such surface, the frame is copied into buffers of our own.
 #include "sdl/window_presenter.h"
 
 #include <SDL.h>
@@ -55,7 +55,7 @@ std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, int scale, std::st
     return nullptr;
   }
   bool sharedMemoryOffered = false;
-  X11SharedFrames* shared = MakeX11SharedFrames(window, &sharedMemoryOffered);
+  X11SharedFrames* shared = MakeX11SharedFrames(window, scale, &sharedMemoryOffered);
   // SDL's window surface would go through a segment that any user may read
   // and that the server attaches by id unchecked: frames the shared images
   // do not take (another size) or all frames, where the server's shared
@@ -64,7 +64,6 @@ std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, int scale, std::st
   X11Frame* converted = sharedMemoryOffered ? MakeX11Frame(window, &unconverted) : nullptr;
   std::unique_ptr<FramePresenter> whole =
       converted != nullptr ? MakeConvertedImagePresenter(converted) : MakeWindowSurfacePresenter();
-  if (shared != nullptr && scale > 1) return MakeScaledImagePresenter(shared, std::move(whole));
   if (shared != nullptr) return MakeSharedImagePresenter(shared, std::move(whole));
   if (converted != nullptr || SDL_GetWindowSurface(window) != nullptr) return whole;
   // Other window systems are left to show what they can.

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -14,10 +15,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
-#include "common/frame_copy.h"
 #include "common/memory_surface.h"
 
 struct X11SharedFrames {
@@ -26,15 +27,22 @@ struct X11SharedFrames {
   Window window;
   Visual* visual;
   int depth;
+  // Device pixels to an image pixel each way. Above 1 the images are also
+  // pixmaps, and the server enlarges them into the window through pictures.
+  int scale;
+  XRenderPictFormat* format;
+  Picture windowPicture = None;
   // The server maps memory handed to it over the connection (a memfd): it
   // can only ever show the program's own pages.
   bool passMemory = false;
   GC gc = nullptr;
-  int width = 0;
+  int width = 0;  // of the images
   int height = 0;
   std::size_t bytes = 0;  // of each image
   XShmSegmentInfo segments[2] = {};
   XImage* images[2] = {};
+  Pixmap pixmaps[2] = {};
+  Picture pictures[2] = {};
   int shown = -1;  // the image the window shows, or none
 };
 
@@ -62,6 +70,26 @@ bool ServerTakesMemory(Display* display) {
   return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) ==
              0 &&
          address.ss_family == AF_UNIX;
+}
+
+// The picture format of pixmaps on shared memory that the server can
+// enlarge by nearest pixel (RENDER's filters and transforms came with 0.6);
+// null where it cannot.
+XRenderPictFormat* EnlargingFormat(Display* display, Visual* visual) {
+  int major = 0;
+  int minor = 0;
+  Bool pixmaps = False;
+  if (!XShmQueryVersion(display, &major, &minor, &pixmaps) || !pixmaps ||
+      XShmPixmapFormat(display) != ZPixmap) {
+    return nullptr;
+  }
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XRenderQueryExtension(display, &eventBase, &errorBase) ||
+      !XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 6)) {
+    return nullptr;
+  }
+  return XRenderFindVisualFormat(display, visual);
 }
 
 // The pages go to the server with the request itself; nothing outlives the
@@ -168,8 +196,31 @@ XImage* MakeImage(X11SharedFrames& frames, XShmSegmentInfo& segment) {
   return image;
 }
 
+// The image as a pixmap on the same memory, and a picture of it in which
+// each client-area pixel takes the image pixel it lies in. 1/scale is exact
+// in 16.16 fixed point only for powers of two; rounded, it is off by at
+// most 1/131072, which across the widest client area (800 x 8 pixels)
+// shifts a pixel's centre by under 0.05 of an image pixel, while the centre
+// lies 1/(2 x scale), at least 0.0625, inside it.
+void MakePicture(X11SharedFrames& frames, int image) {
+  frames.pixmaps[image] =
+      XShmCreatePixmap(frames.display, frames.window, frames.segments[image].shmaddr,
+                       &frames.segments[image], static_cast<unsigned>(frames.width),
+                       static_cast<unsigned>(frames.height), static_cast<unsigned>(frames.depth));
+  frames.pictures[image] =
+      XRenderCreatePicture(frames.display, frames.pixmaps[image], frames.format, 0, nullptr);
+  const auto shrink = static_cast<XFixed>(std::lround(65536.0 / frames.scale));
+  XTransform transform = {{{shrink, 0, 0}, {0, shrink, 0}, {0, 0, XDoubleToFixed(1)}}};
+  XRenderSetPictureTransform(frames.display, frames.pictures[image], &transform);
+  XRenderSetPictureFilter(frames.display, frames.pictures[image], FilterNearest, nullptr, 0);
+}
+
 void DropImages(X11SharedFrames& frames) {
   for (int i = 0; i < 2; ++i) {
+    if (frames.pictures[i] != None) XRenderFreePicture(frames.display, frames.pictures[i]);
+    if (frames.pixmaps[i] != None) XFreePixmap(frames.display, frames.pixmaps[i]);
+    frames.pictures[i] = None;
+    frames.pixmaps[i] = None;
     if (frames.images[i] == nullptr) continue;
     XShmDetach(frames.display, &frames.segments[i]);
   }
@@ -198,6 +249,7 @@ bool MakeImages(X11SharedFrames& frames, int width, int height) {
   for (int i = 0; made && i < 2; ++i) {
     frames.images[i] = MakeImage(frames, frames.segments[i]);
     made = frames.images[i] != nullptr;
+    if (made && frames.scale > 1) MakePicture(frames, i);
   }
   if (!made) DropImages(frames);
   // A connection that carries no descriptors after all (a relay between
@@ -213,19 +265,25 @@ bool WindowHasTheirSize(const X11SharedFrames& frames) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(frames.sdl, &width, &height);
-  return width == frames.width && height == frames.height;
+  return width == frames.width * frames.scale && height == frames.height * frames.scale;
 }
 
 void Put(X11SharedFrames& frames, int image) {
-  XShmPutImage(frames.display, frames.window, frames.gc, frames.images[image], 0, 0, 0, 0,
-               static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height), False);
+  if (frames.scale == 1) {
+    XShmPutImage(frames.display, frames.window, frames.gc, frames.images[image], 0, 0, 0, 0,
+                 static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height), False);
+  } else {
+    XRenderComposite(frames.display, PictOpSrc, frames.pictures[image], None, frames.windowPicture,
+                     0, 0, 0, 0, 0, 0, static_cast<unsigned>(frames.width * frames.scale),
+                     static_cast<unsigned>(frames.height * frames.scale));
+  }
   XFlush(frames.display);
   frames.shown = image;
 }
 
 }  // namespace
 
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, bool* offered) {
+X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale, bool* offered) {
   *offered = false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -239,14 +297,19 @@ X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, bool* offered) {
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     return nullptr;
   }
-  auto* frames =
-      new X11SharedFrames{window, display, info.info.x11.window, visual, attributes.depth};
+  XRenderPictFormat* format = scale > 1 ? EnlargingFormat(display, visual) : nullptr;
+  if (scale > 1 && format == nullptr) return nullptr;
+  auto* frames = new X11SharedFrames{
+      window, display, info.info.x11.window, visual, attributes.depth, scale, format};
   frames->passMemory = ServerTakesMemory(display);
   frames->gc = XCreateGC(display, frames->window, 0, nullptr);
+  if (scale > 1) {
+    frames->windowPicture = XRenderCreatePicture(display, frames->window, format, 0, nullptr);
+  }
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  if (!MakeImages(*frames, width, height)) {
+  if (!MakeImages(*frames, width / scale, height / scale)) {
     FreeX11SharedFrames(frames);
     return nullptr;
   }
@@ -256,6 +319,7 @@ X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, bool* offered) {
 void FreeX11SharedFrames(X11SharedFrames* frames) {
   if (frames == nullptr) return;
   DropImages(*frames);
+  if (frames->windowPicture != None) XRenderFreePicture(frames->display, frames->windowPicture);
   XFreeGC(frames->display, frames->gc);
   delete frames;
 }
@@ -264,10 +328,10 @@ bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(frames.sdl, &width, &height);
-  if (static_cast<int>(surface.Width()) != width || static_cast<int>(surface.Height()) != height) {
-    return false;
-  }
-  if (frames.images[0] == nullptr || width != frames.width || height != frames.height) {
+  const auto columns = static_cast<int>(surface.Width());
+  const auto rows = static_cast<int>(surface.Height());
+  if (columns * frames.scale != width || rows * frames.scale != height) return false;
+  if (frames.images[0] == nullptr || columns != frames.width || rows != frames.height) {
     const uint32_t* pixels = surface.Pixels();
     if (frames.images[0] != nullptr &&
         (pixels == PixelsOf(*frames.images[0]) || pixels == PixelsOf(*frames.images[1]))) {
@@ -275,42 +339,21 @@ bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface) {
     }
     // The server may still read the images for the last put.
     XSync(frames.display, False);
-    if (!MakeImages(frames, width, height)) return false;
+    if (!MakeImages(frames, columns, rows)) return false;
   }
   return surface.Pitch() == frames.images[0]->bytes_per_line;
 }
 
 void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
   // Requests are taken in order: once this round trip is answered, the
-  // previous put has been copied out and neither image is read any more.
+  // previous put has been copied out (or enlarged) and neither image is read
+  // any more.
   XSync(frames.display, False);
   int composed = surface.Pixels() == PixelsOf(*frames.images[1]) ? 1 : 0;
   MoveSurfacePixels(surface, PixelsOf(*frames.images[composed]));
   Put(frames, composed);
   // Its values follow when needed: the next frame's Clear makes them moot.
   MoveSurfacePixelsLater(surface, PixelsOf(*frames.images[1 - composed]));
-}
-
-bool PutScaledSharedFrame(X11SharedFrames& frames, const IDirect3DSurface9& surface) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(frames.sdl, &width, &height);
-  if ((frames.images[0] == nullptr || width != frames.width || height != frames.height) &&
-      !MakeImages(frames, width, height)) {
-    return false;
-  }
-  // The image not shown was put before the round trip of the previous
-  // present, so the server is done with it: the frame is scaled into it
-  // while the server may still copy out the image shown, and only then the
-  // round trip that frees that one for the next present.
-  if (frames.shown < 0) XSync(frames.display, False);
-  const int composed = frames.shown == 0 ? 1 : 0;
-  XImage& image = *frames.images[composed];
-  ScaleNearest(surface, {reinterpret_cast<uint8_t*>(image.data), frames.width, frames.height,
-                         image.bytes_per_line});
-  XSync(frames.display, False);
-  Put(frames, composed);
-  return true;
 }
 
 bool PaintSharedFrame(X11SharedFrames& frames, uint32_t color) {
