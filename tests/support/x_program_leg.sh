@@ -1,9 +1,12 @@
 # What the tests that drive the real program in a private X server
-# (tests/app/window_test.sh, x11_scale_test.sh) share. Sourced at a test's
+# (tests/app/window_test.sh, x11_scale_test.sh, and the Windows build under
+# Wine) share. Sourced at a test's
 # top with its arguments MOTEFIELD MOTEFIELD_SNAPSHOT; brings in
 # tools/lib/x_session.sh and the frame helpers of window_frames.sh. Sets
 # program, snapshot, title and work (a scratch folder); the session and the
-# folder go at exit. The test then starts the session (x_session_start).
+# folder go at exit, after leg_cleanup where the test defines one (for what
+# must end while the X server is still there). The test then starts the
+# session (x_session_start).
 #
 #   fail MESSAGE               says what failed, with the program's stderr and
 #                              the session's logs, and ends the test
@@ -25,6 +28,7 @@ title=$motefield_title
 
 work=$(mktemp -d)
 cleanup() {
+  ! declare -F leg_cleanup >/dev/null || leg_cleanup
   x_session_stop
   rm -rf "$work"
 }
