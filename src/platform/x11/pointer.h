@@ -1,7 +1,7 @@
 // Where the pointer is, asked of the X server at the time. SDL 2.26 answers
 // SDL_GetGlobalMouseState from a copy it renews only on XInput2 raw motion,
-// and a pointer moved through XTest (xdotool, remote-control tools) brings
-// none: its answer would stay where the pointer was first asked for.
+// and a pointer moved through XTest (xdotool in Xvfb) brought none: its
+// answer stayed where the pointer was when first asked.
 #pragma once
 
 struct SDL_Window;
