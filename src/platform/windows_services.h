@@ -24,7 +24,9 @@
 //  - On a high-density X desktop (Xft.dpi of 192 or more) the client area is
 //    that size times the desktop's whole scale on the screen, each pixel a
 //    block, while the device's client size and the cursor stay in the
-//    program's own pixels: the program sees the size it asked for.
+//    program's own pixels: the program sees the size it asked for. The
+//    cursor's screen positions shrink by the scale about the client area's
+//    corner, so that over the client area they are the pixel shown there.
 //  - Activation follows the focus: the application is active while one of its
 //    windows is shown, not minimised and focused. WM_ACTIVATEAPP arrives as a
 //    queued message, since X hands out the focus only after the window is

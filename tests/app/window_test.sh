@@ -5,49 +5,16 @@
 # Usage: window_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT
 set -uo pipefail
 
-program=$1
-snapshot=$2
-source "$(dirname "$0")/../../tools/lib/x_session.sh"
-source "$(dirname "$0")/../support/window_frames.sh"
-title=$motefield_title
-
-work=$(mktemp -d)
-cleanup() {
-  x_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
-  x_session_logs
-  exit 1
-}
+source "$(dirname "$0")/../support/x_program_leg.sh"
 
 x_session_start --wm || fail "no X server with a window manager"
-
-# start_program [ARGUMENTS...]: runs the program in the background, as from a
-# terminal.
-start_program() {
-  env --default-signal=INT "$program" "$@" 2>"$work/stderr" &
-  program_pid=$!
-  x_track "$program_pid"
-  window=$(x_wait_window 15 --name "^$title\$") || fail "no window titled '$title'"
-}
-
-# wait_exit SECONDS: the program's exit code, or fails when it keeps running.
-wait_exit() {
-  x_wait_exit "$1" "$program_pid" || fail "the program did not exit"
-  return "$x_exit_status"
-}
 
 reference seeded frames:1
 
 # The window: its title once the field is seeded, and a client area of one
 # pixel per particle.
 start_program
-geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+geometry=$(client_size)
 [ "$geometry" = 800x600 ] || fail "client area is $geometry"
 xdotool windowactivate --sync "$window" 2>/dev/null
 

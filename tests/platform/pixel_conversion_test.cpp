@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,38 +76,43 @@ TEST(PixelConversion, PitchesAndNearestPixelScaling) {
   }
 }
 
-// The demo's 800 x 600 frame on a 1024 x 768 window of a 30-bit screen:
+// The demo's 800 x 600 frame on windows of a 30-bit screen of another size
+// (1024 x 768) and of whole multiples (a high-density desktop at 2 and 3):
 // columns and rows each follow their own side's ratio, every pixel checked
 // against the nearest source pixel widened channel by channel.
-TEST(PixelConversion, NonSquareFrameToAnotherSizeEveryPixel) {
+TEST(PixelConversion, NonSquareFrameToOtherSizesEveryPixel) {
   PixelLayout layout;
   ASSERT_TRUE(LayoutForMasks(kRed10, kGreen10, kBlue10, &layout));
-  constexpr int SourceWidth = 800, SourceHeight = 600, TargetWidth = 1024, TargetHeight = 768;
+  constexpr int SourceWidth = 800, SourceHeight = 600;
   std::vector<uint32_t> source(SourceWidth * SourceHeight);
   for (std::size_t i = 0; i < source.size(); ++i) {
     source[i] = 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u) >> 8);
   }
-  std::vector<uint32_t> target(TargetWidth * TargetHeight, 0xDEADBEEFu);
-  ConvertPixels({source.data(), SourceWidth * 4, SourceWidth, SourceHeight},
-                {target.data(), TargetWidth * 4, TargetWidth, TargetHeight}, layout);
   const auto widened = [](uint32_t pixel, int shift) {
     const uint32_t value = (pixel >> shift) & 0xFF;
     return (value << 2) | (value >> 6);
   };
-  int wrong = 0;
-  std::string first;
-  for (int y = 0; y < TargetHeight; ++y) {
-    for (int x = 0; x < TargetWidth; ++x) {
-      // 1024 / 800 and 768 / 600 are both 1.28: source pixel (x * 25 / 32, y * 25 / 32).
-      const uint32_t from = source[(y * 25 / 32) * SourceWidth + x * 25 / 32];
-      const uint32_t expected =
-          (widened(from, 16) << 20) | (widened(from, 8) << 10) | widened(from, 0);
-      if (target[y * TargetWidth + x] != expected && wrong++ == 0) {
-        first = std::to_string(x) + "," + std::to_string(y);
+  for (const auto& [targetWidth, targetHeight] :
+       {std::pair{1024, 768}, {1600, 1200}, {2400, 1800}}) {
+    std::vector<uint32_t> target(static_cast<std::size_t>(targetWidth) * targetHeight, 0xDEADBEEFu);
+    ConvertPixels({source.data(), SourceWidth * 4, SourceWidth, SourceHeight},
+                  {target.data(), targetWidth * 4, targetWidth, targetHeight}, layout);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < targetHeight; ++y) {
+      for (int x = 0; x < targetWidth; ++x) {
+        const uint32_t from =
+            source[(y * SourceHeight / targetHeight) * SourceWidth + x * SourceWidth / targetWidth];
+        const uint32_t expected =
+            (widened(from, 16) << 20) | (widened(from, 8) << 10) | widened(from, 0);
+        if (target[static_cast<std::size_t>(y) * targetWidth + x] != expected && wrong++ == 0) {
+          first = std::to_string(x) + "," + std::to_string(y);
+        }
       }
     }
+    EXPECT_EQ(wrong, 0) << "at " << targetWidth << " x " << targetHeight
+                        << " pixels differ, the first at " << first;
   }
-  EXPECT_EQ(wrong, 0) << "pixels differ, the first at " << first;
 }
 
 }  // namespace

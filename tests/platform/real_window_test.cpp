@@ -1,7 +1,8 @@
 // One window on a real X server: its title, keys typed with xdotool, focus
 // changes, a presented frame read back from the server, and a message box
 // that appears and is dismissed; presenting while another client holds the
-// server, and size changes. No shared-memory segment of the test's is left
+// server, and size changes; on a high-density desktop the pointer in the
+// program's own pixels. No shared-memory segment of the test's is left
 // after any of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -480,6 +481,115 @@ TEST_F(RealWindow, SecondPresentWaitsWhileTheServerHasNotCopiedTheFirst) {
                           << " ms, while the server was still held";
   std::vector<uint32_t> expected(backBuffer->Pixels(), backBuffer->Pixels() + Width * Height);
   EXPECT_TRUE(WindowShows(id, expected.data())) << "the second frame";
+}
+
+// A desktop announcing scale 2 (Xft.dpi 192, as GNOME and KDE set it) before
+// the window connects: the client area is twice the window's size each way.
+class ScaledRealWindow : public RealWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(RealWindow::SetUp());
+    ASSERT_EQ(RunProgram({"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"}, 5000), 0)
+        << "xrdb -merge of Xft.dpi: 192";
+  }
+};
+
+// The client area's corner on the screen, as the X server has it.
+std::optional<POINT> ClientCorner(const std::string& id) {
+  std::string report;
+  if (RunProgram({"xwininfo", "-id", id}, 5000, &report) != 0) return std::nullopt;
+  POINT corner{};
+  int found = 0;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string absolute, upperLeft, axis;
+    LONG value = 0;
+    if (words >> absolute >> upperLeft >> axis >> value && absolute == "Absolute" &&
+        upperLeft == "upper-left") {
+      (axis == "X:" ? corner.x : corner.y) = value;
+      ++found;
+    }
+  }
+  if (found != 2) return std::nullopt;
+  return corner;
+}
+
+// The pointer, put on device pixels (offsets from the client area's corner),
+// reaches the program in its own pixels: at scale 2 each 2 x 2 block of the
+// client area is the program pixel it shows, in GetCursorPos (which the
+// mouse device reads) and in the messages' stamps; past the client area the
+// positions go on evenly, on either side of its corner. The client area
+// stands at an odd place (openbox's frame adds a pixel on the left), so that
+// halving the screen as a whole would be a pixel off.
+void CheckPointer(const char* name, int scale) {
+  const std::string id = WindowIdOf(name);
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  ASSERT_TRUE(AwaitWindowSize(id, scale * Width, scale * Height));
+  ASSERT_EQ(RunProgram({"xdotool", "windowmove", "--sync", id, "100", "77"}, 5000), 0)
+      << "xdotool windowmove";
+  TakeMessagesFor(std::chrono::milliseconds(300));
+  const std::optional<POINT> corner = ClientCorner(id);
+  ASSERT_TRUE(corner) << "xwininfo tells where the client area is";
+  ASSERT_TRUE(corner->x % 2 == 1 && corner->y % 2 == 1)
+      << "the client area's corner is at " << corner->x << ", " << corner->y;
+
+  struct Case {
+    POINT device;   // from the client area's corner
+    POINT atTwice;  // the program's, from the same corner, at scale 2
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 0}},
+      {{1, 1}, {0, 0}},
+      {{2, 3}, {1, 1}},
+      {{501, 199}, {250, 99}},
+      {{scale * Width - 1, scale * Height - 1}, {Width - 1, Height - 1}},
+      {{scale * Width, scale * Height + 1}, {Width, Height}},
+      {{-1, -2}, {-1, -1}},
+      {{-3, -4}, {-2, -2}},
+  };
+  for (const Case& c : cases) {
+    const POINT program = scale == 1 ? c.device : c.atTwice;
+    const POINT device{corner->x + c.device.x, corner->y + c.device.y};
+    const std::string where = "device pixel (" + std::to_string(c.device.x) + ", " +
+                              std::to_string(c.device.y) + ") of the client area";
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--sync", std::to_string(device.x),
+                          std::to_string(device.y)},
+                         5000),
+              0)
+        << "xdotool mousemove to " << where;
+    // The window's place may still be on its way to SDL.
+    POINT cursor{};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      TakeMessagesFor(std::chrono::milliseconds(50));
+      ASSERT_TRUE(GetCursorPos(&cursor));
+    } while ((cursor.x != corner->x + program.x || cursor.y != corner->y + program.y) &&
+             std::chrono::steady_clock::now() < giveUp);
+    EXPECT_EQ(cursor.x - corner->x, program.x) << "GetCursorPos for " << where;
+    EXPECT_EQ(cursor.y - corner->y, program.y) << "GetCursorPos for " << where;
+    // The window hears of the pointer only over its client area.
+    if (c.device.x < 0 || c.device.y < 0 || c.device.x >= scale * Width ||
+        c.device.y >= scale * Height) {
+      continue;
+    }
+    ASSERT_EQ(RunProgram({"xdotool", "key", "2"}, 5000), 0) << "xdotool key 2";
+    ASSERT_TRUE(AwaitMessage(WM_KEYDOWN, 0x32));
+    EXPECT_EQ(Seen().back().pt.x - corner->x, program.x) << "the message's stamp for " << where;
+    EXPECT_EQ(Seen().back().pt.y - corner->y, program.y) << "the message's stamp for " << where;
+    ASSERT_TRUE(AwaitMessage(WM_KEYUP, 0x32));
+  }
+}
+
+TEST_F(RealWindow, PointerOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_POINTER"));
+  CheckPointer("REAL_POINTER", 1);
+}
+
+TEST_F(ScaledRealWindow, PointerInTheProgramsPixels) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_SCALED"));
+  CheckPointer("REAL_SCALED", 2);
 }
 
 // Without a window manager, whose size hints would keep the window's size,

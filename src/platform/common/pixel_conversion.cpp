@@ -1,5 +1,6 @@
 #include "common/pixel_conversion.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,6 +75,35 @@ void ConvertPixels(const PixelRect& source, const PixelRect& target, const Pixel
       const uint32_t* from = Row(source, y);
       uint32_t* into = Row(to, y);
       for (int x = 0; x < width; ++x) into[x] = converted(from[x]);
+    }
+    return;
+  }
+  // A whole multiple each way (a high-density screen): each source row is
+  // converted once (as above, where the loop vectorises), then each pixel
+  // written `factor` times into the first of its rows, which the others copy.
+  // The same pixels as the general way below, several times faster.
+  const int factor = width / source.width;
+  if (factor > 1 && width == source.width * factor && height == source.height * factor) {
+    std::vector<uint32_t> convertedRow(static_cast<std::size_t>(source.width));
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < source.height; ++y) {
+      const uint32_t* from = Row(source, y);
+      uint32_t* __restrict line = convertedRow.data();
+      for (int x = 0; x < source.width; ++x) line[x] = converted(from[x]);
+      uint32_t* __restrict into = Row(to, y * factor);
+      if (factor == 2) {  // the usual factor, which vectorises written out
+        for (int x = 0; x < source.width; ++x) {
+          into[2 * x] = line[x];
+          into[2 * x + 1] = line[x];
+        }
+      } else {
+        for (int x = 0; x < source.width; ++x) {
+          for (int copy = 0; copy < factor; ++copy) into[x * factor + copy] = line[x];
+        }
+      }
+      for (int copy = 1; copy < factor; ++copy) {
+        std::memcpy(Row(to, y * factor + copy), into, rowBytes);
+      }
     }
     return;
   }

@@ -9,6 +9,7 @@
 #include "common/input_state.h"
 #include "common/message_queue.h"
 #include "common/window_registry.h"
+#include "sdl/cursor_position.h"
 #include "sdl/window_ids.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
@@ -104,8 +105,7 @@ void TakeMouseMotion(const SDL_MouseMotionEvent& motion) {
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(record->sdl, &left, &top);
-    // Within the client area in the program's pixels.
-    NoteCursor({left + motion.x / record->scale, top + motion.y / record->scale});
+    NoteCursor(ProgramCursor(*record, {left + motion.x, top + motion.y}));
   }
 }
 

@@ -6,34 +6,19 @@
 # Usage: wine_test.sh MOTEFIELD_EXE MOTEFIELD_SNAPSHOT
 set -uo pipefail
 
-program=$1
-snapshot=$2
 here=$(dirname "$0")
-source "$here/../../../tools/lib/x_session.sh"
-source "$here/../../support/window_frames.sh"
-title=$motefield_title
+source "$here/../../support/x_program_leg.sh"
 
-work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 # No downloads of .NET or HTML engines (the prefix needs neither, and they
 # would ask in a dialog).
 export WINEDLLOVERRIDES='mscoree,mshtml='
-cleanup() {
-  # Wine's own processes (the server, services, the desktop) end with it.
+# Wine's own processes (the server, services, the desktop) end with it.
+leg_cleanup() {
   if [ -d "$WINEPREFIX" ]; then
     timeout 20 wineserver -k 2>/dev/null
     timeout 20 wineserver -w 2>/dev/null
   fi
-  x_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/stderr" ] && sed 's/^/program: /' "$work/stderr" >&2
-  x_session_logs
-  exit 1
 }
 
 x_session_start --wm || fail "no X server with a window manager"
@@ -49,7 +34,7 @@ wine "$program" 2>"$work/stderr" &
 program_pid=$!
 x_track "$program_pid"
 window=$(x_wait_window 60 --name "^$title\$") || fail "no window titled '$title'"
-geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+geometry=$(client_size)
 [ "$geometry" = 800x600 ] || fail "client area is $geometry"
 xdotool windowactivate --sync "$window" 2>/dev/null
 
