@@ -492,6 +492,25 @@ class ScaledRealWindow : public RealWindow {
     ASSERT_EQ(RunProgram({"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"}, 5000), 0)
         << "xrdb -merge of Xft.dpi: 192";
   }
+
+  // A frame of the test's size, different for each seed.
+  static std::vector<uint32_t> Frame(uint32_t seed) {
+    std::vector<uint32_t> frame;
+    for (int i = 0; i < Width * Height; ++i) {
+      frame.push_back(0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) >> 8));
+    }
+    return frame;
+  }
+
+  void Compose(const std::vector<uint32_t>& frame) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < Height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
+                  Width * 4);
+    }
+    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
+  }
 };
 
 // The client area's corner on the screen, as the X server has it.
@@ -633,37 +652,6 @@ TEST_F(UnmanagedRealWindow, HeightOnlySizeChangeThroughTheSharedImages) {
       << "the back buffer keeps the frame";
   EXPECT_TRUE(WindowShows(id, frame.data())) << "the frame at the window's new height";
 }
-
-// On a high-density desktop (Xft.dpi 192 in the server's resources, as at
-// scale 2) the window is twice the size asked for each way.
-class ScaledRealWindow : public RealWindow {
- protected:
-  void SetUp() override {
-    RealWindow::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(RunProgram({"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"}, 5000), 0)
-        << "xrdb -merge of Xft.dpi: 192";
-  }
-
-  // A frame of the test's size, different for each seed.
-  static std::vector<uint32_t> Frame(uint32_t seed) {
-    std::vector<uint32_t> frame;
-    for (int i = 0; i < Width * Height; ++i) {
-      frame.push_back(0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) >> 8));
-    }
-    return frame;
-  }
-
-  void Compose(const std::vector<uint32_t>& frame) {
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < Height; ++y) {
-      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
-                  Width * 4);
-    }
-    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
-  }
-};
 
 class ScaledUnmanagedRealWindow : public ScaledRealWindow {
  protected:
