@@ -179,6 +179,17 @@ class RealWindow : public ::testing::Test {
     SeamCaptureMessageBoxes(false);
     if (!display.Start(withWindowManager)) FAIL() << display.failure;
   }
+  // The frame (Width x Height) into the back buffer, row by row.
+  void Compose(const std::vector<uint32_t>& frame) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < Height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
+                  Width * 4);
+    }
+    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
+  }
+
   void TearDown() override {
     if (backBuffer) backBuffer->Release();
     if (device) device->Release();
@@ -324,13 +335,7 @@ TEST_F(RealWindow, ShowsEachPresentedFrameAndNotTheNextOneComposed) {
   const auto compose = [&](const std::vector<uint32_t>& frame) {
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0),
               D3D_OK);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < Height; ++y) {
-      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
-                  Width * 4);
-    }
-    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
+    Compose(frame);
   };
   const auto keeps = [&](const std::vector<uint32_t>& frame) {
     return std::equal(frame.begin(), frame.end(), backBuffer->Pixels());
@@ -500,16 +505,6 @@ class ScaledRealWindow : public RealWindow {
       frame.push_back(0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) >> 8));
     }
     return frame;
-  }
-
-  void Compose(const std::vector<uint32_t>& frame) {
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < Height; ++y) {
-      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &frame[y * Width],
-                  Width * 4);
-    }
-    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
   }
 };
 
