@@ -44,7 +44,7 @@ wayland_until 5 "the window floating at 800x600" node_is "floating_con 800x600" 
   fail "the window does not float at 800x600: $(node)"
 echo "ok: started after wtype, floating at 800x600"
 
-check_keys 5
+check_keys 10
 
 # Another client takes the focus: frames stop; when it goes, they resume.
 check_focus 1 5 shown
