@@ -62,7 +62,10 @@ echo "ok: tiled, then floated again at 800x600 showing the seeded frame"
 # Client-side decorations asked for: the window stays, and keeps working.
 swaymsg '[app_id=motefield] border csd' >/dev/null || fail "swaymsg border csd"
 sleep 1
-[ -n "$(node)" ] || fail "after border csd the window is gone"
+# SDL may build the window's toplevel anew for its own decorations, so the
+# window can be missing from the tree for a moment.
+in_tree() { [ -n "$(node)" ]; }
+wayland_until 10 "the window in sway's tree after border csd" in_tree || fail "after border csd the window is gone"
 seeded_on_screen || fail "after border csd the window does not show the seeded frame"
 echo "ok: after border csd the window is there and shows the seeded frame"
 
