@@ -33,10 +33,10 @@ install_packages() { install_missing "${build_packages[@]}" "${test_packages[@]}
 install_build_packages() { install_missing "${build_packages[@]}"; }
 
 # What tools/package needs besides the build packages: dpkg-dev and
-# debhelper, which build the Debian packages (debian/), and xz-utils for the
-# upstream tarball. tools/windows, which it runs for the zip, installs its
-# own.
-package_packages=(dpkg-dev debhelper xz-utils)
+# debhelper, which build the Debian packages (debian/), and git (which files
+# are the project's) and xz-utils for the upstream tarball. tools/windows,
+# which it runs for the zip, installs its own.
+package_packages=(dpkg-dev debhelper git xz-utils)
 # What tools/windows needs: the cross compiler, and icoutils for the
 # program's icon; wine and wine64 to run the program (--run).
 windows_packages=(cmake ninja-build mingw-w64 icoutils)
