@@ -13,6 +13,7 @@
 //  [x] messages and mouse movement as the window system would deliver them
 //      (headless drivers deliver no focus and no pointer)
 //  [x] a window's title
+//  [x] how often the millisecond clock has looked at the time
 // Where it differs from the original desktop: the original has no such seam;
 // it is this layer's own, for tests.
 // In a browser page (platform/web/) the failure points and the journal work
@@ -20,6 +21,7 @@
 // (its tests drive a real browser instead).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,3 +80,7 @@ void SeamMoveMouse(LONG dx, LONG dy, LONG wheel, const BYTE (&buttons)[4], POINT
 
 // The text of a live window (its title), empty for any other handle.
 std::string SeamWindowTitle(HWND window);
+
+// How many reads of timeGetTime so far have looked at the time; the other
+// reads, inside a clock pass, gave the value the pass's last look found.
+uint32_t SeamClockLooks();

@@ -7,6 +7,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "render/pixel_offset.h"
 #include "sim/motion_passes.h"
 #include "sim/particle_field.h"
 
@@ -56,9 +57,7 @@ void DrawVisibleWithoutBranches(SurfaceWriter& writer) {
     const Particle& particle = particleField.particles[index];
     const uint32_t visible = static_cast<uint32_t>(Inside(particle.x, kFieldWidth)) &
                              static_cast<uint32_t>(Inside(particle.y, kFieldHeight));
-    // Computed for every particle, kept only for a visible one.
-    const ptrdiff_t offset = (particle.x + particle.y * stride) & -static_cast<ptrdiff_t>(visible);
-    targets[visible][offset] = particle.color;
+    targets[visible][MaskedPixelOffset(particle.x, particle.y, stride, visible)] = particle.color;
   }
 }
 

@@ -1,8 +1,10 @@
 #include "snapshot/output_file.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -231,10 +233,33 @@ bool OpenNamedTemporary(const std::filesystem::path& directory, std::string& pro
   return true;
 }
 
+// Whether the process may override files' owners (CAP_FOWNER), as root may.
+bool OverridesOwners() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// In a sticky directory (/tmp) only the file's owner, the directory's owner
+// or a process that overrides owners may rename over the file: found here,
+// before the run, rather than at the rename after it.
+bool MayReplaceIn(const std::filesystem::path& directory, const struct stat& existing) {
+  struct stat folder {};
+  if (stat(directory.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return true;
+  const uid_t user = geteuid();
+  return existing.st_uid == user || folder.st_uid == user || OverridesOwners();
+}
+
 bool OpenReplacement(const std::string& file, const struct stat* existing, std::string& problem) {
   const std::filesystem::path path(file);
   if (!path.has_filename()) return Refuse(EISDIR, problem);
   const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
+  if (existing != nullptr && !MayReplaceIn(directory, *existing)) {
+    problem = "cannot write '" + givenPath + "': it is another user's file in sticky directory '" +
+              directory.string() + "': " + std::strerror(EPERM);
+    return false;
+  }
   filePath = file;
   replacing = existing != nullptr;
   target = Target::File;
@@ -293,11 +318,14 @@ bool LinkUnnamed(std::string& problem) {
 
 bool WrittenAsItIs(const std::string& path) {
   struct stat named {};
-  if (stat(path.c_str(), &named) != 0) return false;
-  if (!S_ISREG(named.st_mode)) return true;
+  const bool exists = stat(path.c_str(), &named) == 0;
+  if (exists && !S_ISREG(named.st_mode)) return true;
   std::string file, ignored;
   bool throughDescriptor = false;
-  return FollowLinks(path, file, throughDescriptor, ignored) && throughDescriptor;
+  if (!FollowLinks(path, file, throughDescriptor, ignored)) return false;
+  // A descriptor of this process that is not open (/dev/stdout with
+  // standard output closed) would be written as it is: BeginOutput says so.
+  return exists ? throughDescriptor : OwnDescriptor(file) >= 0;
 }
 
 bool BeginOutput(const std::string& path, std::string& problem) {
@@ -314,10 +342,9 @@ bool BeginOutput(const std::string& path, std::string& problem) {
   std::string file;
   bool throughDescriptor = false;
   if (!FollowLinks(path, file, throughDescriptor, problem)) return false;
-  if (throughDescriptor && exists) {
-    const int own = OwnDescriptor(file);
-    if (own >= 0) return UseDescriptor(own, problem);
-  }
+  const int own = OwnDescriptor(file);
+  if (throughDescriptor && exists && own >= 0) return UseDescriptor(own, problem);
+  if (!exists && own >= 0) return Refuse(EBADF, problem);
   if (exists && !S_ISREG(named.st_mode)) return OpenAsItIs(path, 0, problem);
   // Another process's open file is written as a shell's > would.
   if (throughDescriptor && exists) return OpenAsItIs(path, O_TRUNC, problem);

@@ -8,10 +8,12 @@
 //   appears under its name: a symbolic link is followed to the file it names,
 //   the picture is written to an unnamed file in that file's directory
 //   (O_TMPFILE) and linked into place when complete, keeping an existing
-//   file's mode and, where allowed, its owner. Where the file system has no
-//   unnamed files the picture goes to a hidden temporary file beside it,
-//   which every signal that ends the process removes first (SIGKILL, which
-//   cannot be caught, aside).
+//   file's mode and, where allowed, its owner. Linux links only to a free
+//   name, so an existing file is replaced by a rename from a hidden name
+//   the finished picture is linked to just before. Where the file system has
+//   no unnamed files the picture goes to a hidden temporary file beside it.
+//   Every signal that ends the process removes a hidden name first; SIGKILL,
+//   which cannot be caught, can leave one behind.
 // One picture at a time per process.
 #pragma once
 

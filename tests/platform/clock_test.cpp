@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include "platform/test_seam.h"
 #include "platform/windows_services.h"
 
 namespace {
@@ -120,6 +121,35 @@ TEST(MillisecondClock, InAPassEveryReadIsAValueTheCountHeldSinceThePassBegan) {
   EXPECT_GE(singleSteps, kSingleStepsWanted)
       << "waited " << kGiveUpMilliseconds << " ms for changes of one millisecond in passes; saw "
       << singleSteps << " among " << changes << " changes in " << passes << " passes";
+}
+
+// A pass looks at the time on its first read and then on every 32nd: N
+// reads look ceil(N / 32) times.
+TEST(MillisecondClock, APassLooksOnceEveryThirtyTwoReads) {
+  for (const uint32_t reads : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 1000u}) {
+    BeginClockPass();
+    const uint32_t before = SeamClockLooks();
+    for (uint32_t read = 0; read < reads; ++read) timeGetTime();
+    EXPECT_EQ(SeamClockLooks() - before, (reads + 31) / 32) << reads << " reads in a pass";
+    EndClockPass();
+  }
+}
+
+// The pass's countdown ends with it: a read some milliseconds after the pass
+// ended mid-countdown is the count at that moment, not the pass's last look.
+TEST(MillisecondClock, AReadAfterAPassIsTheCountAtThatMoment) {
+  for (const uint32_t reads : {1u, 5u, 31u, 33u}) {
+    BeginClockPass();
+    for (uint32_t read = 0; read < reads; ++read) timeGetTime();
+    EndClockPass();
+    const timespec pause = {0, 3'000'000};
+    nanosleep(&pause, nullptr);
+    const uint64_t before = MonotonicMilliseconds();
+    const DWORD reading = timeGetTime();
+    const uint64_t after = MonotonicMilliseconds();
+    EXPECT_GE(reading, static_cast<DWORD>(before)) << "after a pass of " << reads << " reads";
+    EXPECT_LE(reading, static_cast<DWORD>(after)) << "after a pass of " << reads << " reads";
+  }
 }
 
 }  // namespace

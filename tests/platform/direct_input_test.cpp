@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/activation.h"
 #include "headless_window.h"
 #include "platform/direct_input8.h"
 
@@ -144,6 +145,23 @@ TEST_F(DirectInput, ReadsFailUntilAcquiredAndAfterTheFocusLeaves) {
   SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
   EXPECT_EQ(keyboard->Acquire(), DI_OK);
   EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+}
+
+// The window system may report the focus again for the window that has it:
+// the focus never left, so nothing counts as released and the devices keep
+// their acquisition.
+TEST_F(DirectInput, ActivationReportedAgainForTheActiveWindowKeepsTheAcquisition) {
+  Configure();
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  ASSERT_EQ(keyboard->Acquire(), DI_OK);
+  ASSERT_EQ(mouse->Acquire(), DI_OK);
+  const uint32_t losses = FocusLosses();
+  SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(FocusLosses(), losses);
+  BYTE keys[256];
+  DIMOUSESTATE state;
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
 }
 
 TEST_F(DirectInput, BackgroundDevicesKeepReadingWithoutTheFocus) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "common/activation.h"
 #include "headless_window.h"
 #include "platform/direct3d9.h"
 #include "window_title.h"
@@ -206,6 +207,38 @@ TEST_F(WindowMessages, DestroyingTheActiveWindowDeactivatesTheApplication) {
   DestroyWindow(other);
 }
 
+// The focus going from one window of the application to another, the new
+// window reporting it before the old one reports the loss: the application
+// stays active, so neither window hears WM_ACTIVATEAPP, while what was held
+// counts as released as at every focus move.
+TEST_F(WindowMessages, FocusMovingBetweenTheApplicationsWindowsSendsNoActivation) {
+  HWND other = CreateWindowExA(0, "HEADLESS_TEST", "other", WS_SYSMENU, 0, 0, 10, 10, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  Drain();
+  // Each window's state as the window system reports it.
+  WindowActivity first;
+  WindowActivity second;
+  TakeActivityChange(window, first, WindowChange::Shown);
+  TakeActivityChange(other, second, WindowChange::Shown);
+  TakeActivityChange(window, first, WindowChange::FocusGained);
+  const std::vector<MSG> activated = Drain();
+  ASSERT_EQ(activated.size(), 2u) << "both windows hear that the application became active";
+  for (const MSG& message : activated) {
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_ACTIVATEAPP));
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>(TRUE));
+  }
+  const uint32_t losses = FocusLosses();
+  TakeActivityChange(other, second, WindowChange::FocusGained);
+  TakeActivityChange(window, first, WindowChange::FocusLost);
+  EXPECT_EQ(GetForegroundWindow(), other);
+  EXPECT_EQ(FocusLosses(), losses + 1);
+  const std::vector<MSG> moved = Drain();
+  EXPECT_TRUE(moved.empty()) << moved.size() << " messages, the first "
+                             << (moved.empty() ? 0 : moved[0].message);
+  DestroyWindow(other);
+}
+
 TEST_F(WindowMessages, InjectedActivationSurvivesTheWindowBeingShown) {
   SeamPostMessage(window, WM_ACTIVATEAPP, TRUE, 0);
   ShowWindow(window, SW_SHOW);
@@ -221,6 +254,18 @@ TEST_F(WindowMessages, InjectedActivationSurvivesTheWindowBeingShown) {
 TEST_F(WindowMessages, SetFocusReturnsThePreviousFocus) {
   EXPECT_EQ(SetFocus(window), nullptr);
   EXPECT_EQ(SetFocus(window), window);
+}
+
+// A destroyed window's handle takes no focus: SetFocus fails with null and
+// the focus stays where it was.
+TEST_F(WindowMessages, SetFocusOnADestroyedWindowFailsAndKeepsTheFocus) {
+  HWND gone = CreateWindowExA(0, "HEADLESS_TEST", "gone", WS_SYSMENU, 0, 0, 10, 10, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  SetFocus(window);
+  EXPECT_EQ(SetFocus(gone), nullptr);
+  EXPECT_EQ(SetFocus(window), window) << "the focus stayed with the window";
 }
 
 TEST_F(WindowMessages, WaitReturnsForAQueuedMessage) {

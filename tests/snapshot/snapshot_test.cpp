@@ -771,6 +771,83 @@ TEST_F(SnapshotTest, AReplacedFileKeepsItsModeAndOwner) {
   if (skippedOwners) GTEST_SKIP() << "the rows of files owned by nobody need root";
 }
 
+// A descriptor's path whose descriptor is not open (standard output closed)
+// is refused for that reason, not for its name's ending or as a file to make.
+TEST_F(SnapshotTest, ADescriptorThatIsNotOpenIsRefusedAsSuch) {
+  for (const char* out : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/fd/9"}) {
+    SCOPED_TRACE(out);
+    const Outcome run =
+        Run({"sh", "-c", "exec \"$0\" --out \"$1\" frames:1 >&-", SNAPSHOT_BINARY, out});
+    EXPECT_TRUE(ExitedWith(run, 2)) << run.err;
+    EXPECT_EQ(run.err,
+              std::string("motefield-snapshot: cannot write '") + out + "': Bad file descriptor\n");
+  }
+}
+
+// In a sticky directory (/tmp) a file may be renamed over only by its owner,
+// the directory's owner or root. Anyone else is refused at once, with the
+// path named, not after a long run. Files of other users need root to make.
+struct StickyRow {
+  uid_t runner;
+  uid_t fileOwner;
+  uid_t folderOwner;
+  mode_t folderMode;
+  bool refused;
+};
+
+TEST_F(SnapshotTest, AnotherUsersFileInAStickyDirectoryIsRefusedBeforeTheRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+  constexpr uid_t kRoot = 0, kDaemon = 1, kNobody = 65534;
+  const StickyRow rows[] = {
+      {kNobody, kDaemon, kRoot, 01777, true},    {kNobody, kNobody, kRoot, 01777, false},
+      {kNobody, kDaemon, kNobody, 01777, false}, {kNobody, kDaemon, kRoot, 0777, false},
+      {kRoot, kDaemon, kNobody, 01777, false},
+  };
+  fs::permissions(root, fs::perms(0755));
+  fs::permissions(pictures, fs::perms(0755));
+  const fs::path shared = pictures / "shared";
+  const std::string path = (shared / "other.ppm").string();
+  for (const StickyRow& row : rows) {
+    SCOPED_TRACE("run by " + std::to_string(row.runner) + ", file of " +
+                 std::to_string(row.fileOwner) + ", directory of " +
+                 std::to_string(row.folderOwner) + " mode " + std::to_string(row.folderMode));
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), row.folderOwner, 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), row.folderMode), 0);
+    std::ofstream(path, std::ios::binary) << "old";
+    ASSERT_EQ(chown(path.c_str(), row.fileOwner, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    std::vector<std::string> command;
+    if (row.runner != kRoot) {
+      command = {"setpriv", "--reuid=" + std::to_string(row.runner),
+                 "--regid=" + std::to_string(row.runner), "--clear-groups"};
+    }
+    command.insert(command.end(), {SNAPSHOT_BINARY, "--out", path, "key:1"});
+    // A refusal that waited for the run would take hours.
+    command.push_back(row.refused ? "frames:10000000" : "frames:1");
+    ChildProcess child = Spawn(command);
+    const ChildEnd end = child.Wait(30000);
+    ASSERT_FALSE(end.timedOut) << "still running after 30 s: " << ReadText(root / "stderr");
+    const std::string err = ReadText(root / "stderr");
+    if (row.refused) {
+      EXPECT_EQ(end.ExitCode(), 2) << err;
+      EXPECT_EQ(err, "motefield-snapshot: cannot write '" + path +
+                         "': it is another user's file in sticky directory '" + shared.string() +
+                         "': Operation not permitted\n");
+      EXPECT_EQ(ReadText(path), "old");
+    } else {
+      EXPECT_EQ(end.ExitCode(), 0) << err;
+      EXPECT_EQ(PpmPixels(ReadText(path)).size(), 800u * 600u);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shared)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"other.ppm"});
+    fs::remove_all(shared);
+  }
+}
+
 struct LinkRow {
   const char* name;
   std::vector<std::pair<std::string, std::string>> links;  // link, its text

@@ -2,6 +2,7 @@
 // to 32 bits so that it wraps like the original's.
 #include <time.h>
 
+#include "platform/test_seam.h"
 #include "platform/windows_services.h"
 
 #if defined(__x86_64__)
@@ -112,6 +113,8 @@ struct PassReads {
 
 PassReads pass;
 
+uint32_t looks = 0;  // for the test seam
+
 }  // namespace
 
 DWORD timeGetTime() {
@@ -120,6 +123,7 @@ DWORD timeGetTime() {
     return pass.found;
   }
   pass.found = Look();
+  ++looks;
   if (pass.open) pass.readsUntilLook = kReadsPerLook - 1;
   return pass.found;
 }
@@ -134,3 +138,5 @@ void EndClockPass() {
   pass.open = false;
   pass.readsUntilLook = 0;
 }
+
+uint32_t SeamClockLooks() { return looks; }
