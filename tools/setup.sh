@@ -17,8 +17,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-xkb-utils imagemagick wmctrl openbox xfonts-base weston libgtk-3-bin libglib2.0-bin
   clang libclang-rt-14-dev
-  dpkg-dev file lintian desktop-file-utils mandoc groff-base man-db
-  mingw-w64 wine wine64 unzip
+  dpkg-dev debhelper file lintian desktop-file-utils appstream mandoc groff-base man-db
+  mingw-w64 icoutils libxml2-utils wine wine64 unzip
   emscripten chromium nodejs npm
   zenity
   sway wtype jq cage xwayland mutter dbus libxkbcommon-dev
@@ -32,14 +32,14 @@ install_packages() { install_missing "${build_packages[@]}" "${test_packages[@]}
 # install_build_packages: only what building and running the demo needs.
 install_build_packages() { install_missing "${build_packages[@]}"; }
 
-# What tools/package needs besides the build packages: dpkg-dev for the
-# hardening flags and the dependencies read from the binaries, file for
-# CPack's Debian generator. tools/windows, which it runs for the zip, installs
-# its own.
-package_packages=(dpkg-dev file)
-# What tools/windows needs: the cross compiler; wine and wine64 to run the
-# program (--run).
-windows_packages=(cmake ninja-build mingw-w64)
+# What tools/package needs besides the build packages: dpkg-dev and
+# debhelper, which build the Debian packages (debian/), and git (which files
+# are the project's) and xz-utils for the upstream tarball. tools/windows,
+# which it runs for the zip, installs its own.
+package_packages=(dpkg-dev debhelper git xz-utils)
+# What tools/windows needs: the cross compiler, and icoutils for the
+# program's icon; wine and wine64 to run the program (--run).
+windows_packages=(cmake ninja-build mingw-w64 icoutils)
 
 # install_missing PACKAGE...: installs those not installed yet, as root or
 # through sudo. Without either it says in one line what to run as root and

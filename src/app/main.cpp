@@ -7,11 +7,8 @@
 
 #include "app/win_main.h"
 #include "platform/windows_services.h"
-#include "sim/millisecond_clock.h"
 
 int main(int argc, char** argv) {
-  millisecondClock = timeGetTime;
-  clockPassMarks = {BeginClockPass, EndClockPass};
   // The command line after the program's name; static, because exit does
   // not unwind this frame.
   static std::string commandLine;

@@ -45,7 +45,7 @@ bool Application::CreateMainWindow(const char* className, BYTE fullScreen, int x
   return true;
 }
 
-LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -5,4 +5,4 @@
 
 // Tracks activation, asks to quit when the window is destroyed, applies the
 // key binding to every key-down, and leaves the rest to the default handling.
-LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

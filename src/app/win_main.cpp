@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "platform/windows_services.h"
 #include "render/render_frame.h"
+#include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
 
 namespace {
@@ -11,10 +12,17 @@ namespace {
 // A program that could not start must not report success.
 constexpr int kStartFailed = 1;
 
+// The multimedia timer's count (the layer's clock on Linux), in the
+// simulation's clock type.
+uint32_t PlatformMilliseconds() { return timeGetTime(); }
+
 }  // namespace
 
-int WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, char* /*commandLine*/,
-            int /*showCommand*/) {
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previousInstance*/, char* /*commandLine*/,
+                   int /*showCommand*/) {
+  // Installed here, where both the system's runtime and main arrive.
+  millisecondClock = PlatformMilliseconds;
+  clockPassMarks = {BeginClockPass, EndClockPass};
   HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
   if (!application.CreateMainWindow("MOTE_FIELD", 0, 0, 0, 800, 600, MainWndProc, icon)) {
     return kStartFailed;

@@ -7,6 +7,8 @@
 //  [x] handles (windows, module, icon, cursor, brush, menu) as opaque pointers,
 //      and GDI objects (what GetStockObject gives) as untyped ones
 //  [x] POINT, RECT, MSG, WNDCLASSEXA and WNDPROC
+//  [x] the calling conventions CALLBACK and WINAPI, which the program's window
+//      procedure and entry point are declared with
 //  [x] the window messages, virtual keys, styles and flags the program names
 // Where it differs from the original desktop, and why:
 //  - Handles point to the layer's own records (window handles are checked
@@ -14,6 +16,9 @@
 //  - WPARAM, LPARAM and LRESULT are pointer-sized, as on the 64-bit desktop;
 //    WNDCLASSEXA is therefore larger than the 48 bytes the program was
 //    written for, and RegisterClassExA accepts both sizes in cbSize.
+//  - CALLBACK and WINAPI are empty: the desktop's convention for calls between
+//    the program and the system (stdcall on 32-bit x86) is the only one on
+//    the systems this layer runs on.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +79,10 @@ struct MSG {
   POINT pt;
 };
 
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+#define CALLBACK
+#define WINAPI
+
+using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSEXA {
   UINT cbSize;  // sizeof(WNDCLASSEXA)

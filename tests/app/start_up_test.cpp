@@ -13,6 +13,7 @@
 #include "platform/windows_services.h"
 #include "program_child.h"
 #include "render/render_frame.h"
+#include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
 #include "window_title.h"
 
@@ -129,6 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
                            "Unacquire keyboard", "Release keyboard", "Release DirectInput"},
                           kExitTeardown})}),
     [](const testing::TestParamInfo<StartUpCase>& info) { return info.param.name; });
+
+// The entry point, which both builds run, gives level 4 the platform's clock
+// with its pass marks: a read lies between two of timeGetTime's.
+TEST(StartUpClock, LevelFourReadsThePlatformsClock) {
+  const ChildOutcome outcome = RunInChild([] {
+    PostQuitMessage(0);
+    char commandLine[] = "";
+    const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+    const DWORD before = timeGetTime();
+    const uint32_t reading = millisecondClock();
+    const DWORD after = timeGetTime();
+    Report(millisecondClock != SteadyMilliseconds && before <= reading && reading <= after
+               ? "platform clock"
+               : "another clock");
+    Report(clockPassMarks.begin == BeginClockPass && clockPassMarks.end == EndClockPass
+               ? "platform pass marks"
+               : "other pass marks");
+    return result;
+  });
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.report, (Lines{"platform clock", "platform pass marks"}));
+}
 
 // What the window and the graphics set-up leave in the application.
 TEST(StartUpState, WindowAndGraphicsFields) {

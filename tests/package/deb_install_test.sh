@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian package with dpkg -i, as a user would: motefield-snapshot
-# works from the PATH, motefield starts in a private X server with a window
-# manager, has the launcher's window class and closes with 0. Removes the
-# package again at the end, also when a check fails, so the machine is left
-# as it was. Needs root; skipped (77) without it, or when motefield is
-# already installed from elsewhere.
+# Installs the Debian package with apt, as a user would: motefield-snapshot
+# works from a user's PATH, motefield starts in a private X server with a
+# window manager, has the launcher's window class and closes with 0, and the
+# launcher starts it. Then apt remove takes the package away whole (dpkg
+# knows nothing of it and none of its files is left), and so, after a second
+# install, does apt purge. Removes the package at the end also when a check
+# fails, so the machine is left as it was. Needs root; skipped (77) without
+# it, or when motefield is already installed from elsewhere.
 # Usage: deb_install_test.sh DEB VERSION SOURCE_DIR
 set -uo pipefail
-deb=$1
+deb=$(realpath "$1")
 version=$2
 source "$3/tools/lib/x_session.sh"
 source "$3/tests/package/installed_tree.sh"
@@ -46,6 +48,12 @@ fail() {
   exit 1
 }
 
+# apt_unlocked ARGUMENTS...: apt-get, waiting up to two minutes while apt or
+# dpkg of someone else holds the package database.
+apt_unlocked() {
+  DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=120 "$@"
+}
+
 # dpkg_unlocked ARGUMENTS...: dpkg, retried for up to two minutes while apt or
 # dpkg of someone else holds the package database.
 dpkg_unlocked() {
@@ -74,27 +82,52 @@ else
   echo "skipped: motefield is installed on this machine already; not replacing it"
   exit $skip
 fi
-for path in /usr/games/motefield /usr/bin/motefield-snapshot; do
+# The package's files and its own folders (those named after it), which
+# removing it must take away.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ || $6 ~ /motefield\/$/ {print $6}' | sed 's|^\.||; s|/$||' >"$work/paths"
+while read -r path; do
   [ -e "$path" ] && {
     echo "skipped: $path exists outside the package; not replacing it"
     exit $skip
   }
-done
+done <"$work/paths"
 
-touch "$marker"
-installed=true
-dpkg_unlocked -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(tail -n 20 "$work/dpkg.log")"
-[ "$(package_status)" = installed ] || fail "after dpkg -i the package is '$(package_status)'"
-echo "ok: dpkg -i installed the package"
+# install_package: apt installs the package file.
+install_package() {
+  touch "$marker"
+  installed=true
+  apt_unlocked install "$deb" >"$work/apt.log" 2>&1 || fail "apt-get install: $(tail -n 20 "$work/apt.log")"
+  [ "$(package_status)" = installed ] || fail "after apt-get install the package is '$(package_status)'"
+  echo "ok: apt-get install installed the package"
+}
 
-snapshot=$(command -v motefield-snapshot) || fail "motefield-snapshot is not on the PATH"
-[ "$snapshot" = /usr/bin/motefield-snapshot ] || fail "motefield-snapshot on the PATH is $snapshot"
-output=$(motefield-snapshot --version 2>&1) || fail "motefield-snapshot --version failed: $output"
+# removed_whole HOW: after apt-get HOW (remove or purge) dpkg knows nothing of
+# the package, and no file of it, nor a folder it alone had, is left.
+removed_whole() {
+  apt_unlocked "$1" motefield >"$work/apt.log" 2>&1 || fail "apt-get $1: $(tail -n 20 "$work/apt.log")"
+  installed=false
+  rm -f "$marker"
+  dpkg -l motefield >"$work/dpkg-l" 2>&1 && fail "after apt-get $1, dpkg -l motefield lists: $(cat "$work/dpkg-l")"
+  local path left=()
+  while read -r path; do
+    [ -e "$path" ] && left+=("$path")
+  done <"$work/paths"
+  [ ${#left[@]} -eq 0 ] || fail "after apt-get $1 these are left: ${left[*]}"
+  echo "ok: apt-get $1 took the package away whole: dpkg -l finds nothing, no file left"
+}
+
+install_package
+
+# A user's login shell has /usr/games on its PATH (Debian's /etc/profile).
+snapshot=$(su -s /bin/bash -l nobody -c 'command -v motefield-snapshot' 2>/dev/null) ||
+  fail "motefield-snapshot is not on a user's PATH"
+[ "$snapshot" = /usr/games/motefield-snapshot ] || fail "motefield-snapshot on a user's PATH is $snapshot"
+output=$(/usr/games/motefield-snapshot --version 2>&1) || fail "motefield-snapshot --version failed: $output"
 [ "$output" = "motefield-snapshot $version" ] ||
   fail "motefield-snapshot --version says '$output', not 'motefield-snapshot $version'"
-motefield-snapshot --out "$work/fallen.ppm" key:4 frames:30 || fail "motefield-snapshot made no picture"
+/usr/games/motefield-snapshot --out "$work/fallen.ppm" key:4 frames:30 || fail "motefield-snapshot made no picture"
 [ "$(stat -c %s "$work/fallen.ppm")" -eq $((15 + 800 * 600 * 3)) ] || fail "the picture is not 800 x 600"
-echo "ok: motefield-snapshot from the PATH says version $version and makes a picture"
+echo "ok: motefield-snapshot on a user's PATH says version $version and makes a picture"
 
 # The demo where the package put it, in its own X server and window manager.
 program=/usr/games/motefield
@@ -120,11 +153,6 @@ for user in root nobody; do
   launch_from_menu /usr/share "$program" "$user"
 done
 
-remove_package || fail "dpkg --purge: $(tail -n 20 "$work/dpkg.log")"
-installed=false
-[ "$(package_status)" = not-installed ] || [ -z "$(package_status)" ] ||
-  fail "after removal the package is '$(package_status)'"
-for path in /usr/games/motefield /usr/bin/motefield-snapshot /usr/share/applications/motefield.desktop; do
-  [ -e "$path" ] && fail "$path is still there after removal"
-done
-echo "ok: dpkg --purge removed it again"
+removed_whole remove
+install_package
+removed_whole purge

@@ -18,16 +18,16 @@ trap 'x_session_stop; rm -rf "$work"' EXIT
 prefix="$work/my prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$work/install.log")"
-check_installed_tree "$prefix" "$version" "$source_dir"
-echo "ok: every file in its place, launcher entry and manual pages valid"
+check_installed_tree "$prefix" "$version" "$source_dir" "$prefix" cmake
+echo "ok: every file in its place, launcher entry, AppStream entry and manual pages valid"
 
-output=$("$prefix/bin/motefield-snapshot" --version 2>&1) || fail "motefield-snapshot --version failed: $output"
+output=$("$prefix/games/motefield-snapshot" --version 2>&1) || fail "motefield-snapshot --version failed: $output"
 [ "$output" = "motefield-snapshot $version" ] ||
   fail "motefield-snapshot --version says '$output', not 'motefield-snapshot $version'"
 
 # The installed tool makes the same picture as the one in the build tree.
 steps=(--clock even key:1 frames:20)
-"$prefix/bin/motefield-snapshot" --out "$work/installed.ppm" "${steps[@]}" || fail "the installed motefield-snapshot failed"
+"$prefix/games/motefield-snapshot" --out "$work/installed.ppm" "${steps[@]}" || fail "the installed motefield-snapshot failed"
 "$build/bin/motefield-snapshot" --out "$work/built.ppm" "${steps[@]}" || fail "the built motefield-snapshot failed"
 cmp -s "$work/installed.ppm" "$work/built.ppm" || fail "the installed motefield-snapshot makes another picture"
 head -c 15 "$work/installed.ppm" | cmp -s - <(printf 'P6\n800 600\n255\n') || fail "the picture is not an 800 x 600 PPM"

@@ -7,36 +7,42 @@ fail() {
   exit 1
 }
 
-# expected_files SOURCE_DIR: the files an install holds, relative to its
-# prefix: the listed ones, and the README's pictures and pages as the source
-# tree has them.
+# expected_files SOURCE_DIR LAYOUT: the files an install holds, relative to
+# its prefix: those listed in installed_files.txt, where the documents are
+# those of `cmake --install` (LAYOUT cmake); the Debian package (LAYOUT
+# debian) has its README compressed, the licence as copyright and its
+# changelog instead, and its lintian overrides.
 expected_files() {
-  {
+  if [ "$2" = debian ]; then
+    grep -v '^share/doc/' "$1/tests/package/installed_files.txt"
+    printf 'share/doc/motefield/%s\n' README.md.gz changelog.Debian.gz copyright
+    echo share/lintian/overrides/motefield
+  else
     cat "$1/tests/package/installed_files.txt"
-    (cd "$1/docs" && find . \( -name '*.png' -o -name '*.md' \) -printf 'share/doc/motefield/docs/%P\n')
-  } | LC_ALL=C sort
+  fi | LC_ALL=C sort
 }
 
-# check_installed_tree PREFIX VERSION SOURCE_DIR [INSTALLED_FOR]: exactly the
-# listed files, with their modes, a valid launcher entry that runs the
-# program by its full path (under INSTALLED_FOR, the prefix the tree was
-# installed for, default PREFIX) and whose icon is there, icons of the size
-# their folder names, manual pages that render without a warning and carry
-# the version, the docs as in the source tree.
+# check_installed_tree PREFIX VERSION SOURCE_DIR INSTALLED_FOR LAYOUT:
+# exactly the listed files (expected_files for LAYOUT), with their modes, a
+# valid launcher entry that runs the program by its full path (under
+# INSTALLED_FOR, the prefix the tree was installed for) and whose icon is
+# there, icons of the size their folder names, manual pages that render
+# without a warning and carry the version and the licence, an AppStream
+# entry that validates, the README and the licence text.
 check_installed_tree() {
-  local prefix=$1 version=$2 source=$3 installed_for=${4:-$1}
+  local prefix=$1 version=$2 source=$3 installed_for=$4 layout=$5
   local listed actual
-  listed=$(expected_files "$source")
+  listed=$(expected_files "$source" "$layout")
   actual=$(cd "$prefix" && find . -not -type d -printf '%P\n' | LC_ALL=C sort)
   [ "$actual" = "$listed" ] ||
-    fail "installed files differ from tests/package/installed_files.txt and docs/*.png, docs/*.md:
+    fail "installed files differ from tests/package/installed_files.txt ($layout):
 $(diff <(echo "$listed") <(echo "$actual"))"
 
   local path mode
   while read -r path; do
     mode=$(stat -c %a "$prefix/$path")
     case $path in
-      bin/* | games/*) [ "$mode" = 755 ] || fail "$path has mode $mode, not 755" ;;
+      games/*) [ "$mode" = 755 ] || fail "$path has mode $mode, not 755" ;;
       *) [ "$mode" = 644 ] || fail "$path has mode $mode, not 644" ;;
     esac
   done <<<"$listed"
@@ -64,6 +70,8 @@ $(diff <(echo "$listed") <(echo "$actual"))"
   for page in man6/motefield.6.gz man1/motefield-snapshot.1.gz; do
     text=$(zcat "$prefix/share/man/$page") || fail "$page is not gzip"
     grep -qF "\"motefield $version\"" <<<"$text" || fail "$page does not carry version $version"
+    grep -qx '.SH COPYRIGHT' <<<"$text" || fail "$page has no COPYRIGHT section"
+    grep -qF 'MIT License' <<<"$text" || fail "$page does not name the licence"
     warnings=$(mandoc -T lint -W warning <<<"$text" 2>&1)
     [ -z "$warnings" ] || fail "mandoc on $page: $warnings"
     warnings=$(groff -ww -man -z -Tutf8 <<<"$text" 2>&1)
@@ -72,16 +80,52 @@ $(diff <(echo "$listed") <(echo "$actual"))"
     [ -z "$warnings" ] || fail "man -l on $page: $warnings"
   done
 
-  cmp -s "$source/README.md" "$prefix/share/doc/motefield/README.md" || fail "the installed README differs"
-  local picture
-  for picture in "$source"/docs/*.png "$source"/docs/*.md; do
-    cmp -s "$picture" "$prefix/share/doc/motefield/docs/$(basename "$picture")" ||
-      fail "the installed $(basename "$picture") differs"
+  check_metainfo "$prefix/share/metainfo/motefield.metainfo.xml" "$version"
+
+  local doc=$prefix/share/doc/motefield
+  if [ "$layout" = debian ]; then
+    cmp -s "$source/README.md" <(zcat "$doc/README.md.gz") || fail "the installed README differs"
+    cmp -s "$source/debian/copyright" "$doc/copyright" || fail "the installed copyright file differs"
+    check_licence_text "$source" "$doc/copyright"
+    [ "$(zcat "$doc/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" = \
+      "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)" ] ||
+      fail "the installed changelog is not debian/changelog"
+  else
+    cmp -s "$source/README.md" "$doc/README.md" || fail "the installed README differs"
+    cmp -s "$source/LICENSE" "$doc/LICENSE" || fail "the installed LICENSE differs"
+  fi
+}
+
+# check_metainfo FILE VERSION: the AppStream entry software centres list:
+# valid (appstreamcli, pedantic), the component motefield, launched by the
+# launcher entry, under the MIT licence, with this release.
+check_metainfo() {
+  local file=$1 version=$2 report
+  [ -f "$file" ] || fail "no AppStream entry $file"
+  # The component's id is motefield, as the launcher entry, the window's
+  # class and its Wayland app id are: not the reverse domain name AppStream
+  # asks for (the project has no domain), which appstreamcli warns of.
+  report=$(appstreamcli validate --pedantic --no-net --override=cid-desktopapp-is-not-rdns=info "$file" 2>&1)
+  [ "$report" = "I: motefield:4: cid-desktopapp-is-not-rdns motefield
+
+✔ Validation was successful: infos: 1" ] || fail "appstreamcli validate: $report"
+  local field
+  for field in '<id>motefield</id>' '<launchable type="desktop-id">motefield.desktop</launchable>' \
+    '<project_license>MIT</project_license>' "<release version=\"$version\"" '<summary>' '<description>'; do
+    grep -qF "$field" "$file" || fail "the AppStream entry lacks $field"
   done
-  cmp -s "$source/packaging/copyright" "$prefix/share/doc/motefield/copyright" ||
-    fail "the installed copyright file differs"
-  [ "$(zcat "$prefix/share/doc/motefield/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] ||
-    fail "the changelog's latest entry is not version $version"
+}
+
+# check_licence_text SOURCE_DIR COPYRIGHT: the Debian copyright file carries
+# the licence of LICENSE, word for word, and its copyright line's holders.
+check_licence_text() {
+  local holders
+  holders=$(sed -n 's/^Copyright (c) [0-9-]* //p' "$1/LICENSE")
+  grep -qxF "Copyright: $(sed -n 's/^Copyright (c) //p' "$1/LICENSE")" "$2" ||
+    fail "the copyright file does not name $holders as in LICENSE"
+  cmp -s <(sed -n '/^Permission/,$p' "$1/LICENSE") \
+    <(sed -n '/^ Permission/,$p' "$2" | sed 's/^ //; s/^\.$//') ||
+    fail "the copyright file's licence text is not LICENSE's"
 }
 
 # launch_from_menu DATA_DIR PROGRAM USER: gtk-launch motefield as USER (root,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/package and tools/windows install what they need and no test
-# package besides: tools/package every build package with dpkg-dev and file,
-# tools/windows the cross compiler (and Wine only to run the program). Each
+# package besides: tools/package every build package with dpkg-dev,
+# debhelper, git and xz-utils, tools/windows the cross compiler and icoutils (and
+# Wine only to run the program). Each
 # runs with every package reported missing and neither root nor sudo, so
 # that it names, in its one line, all it would install and stops there.
 # Usage: package_set_test.sh SOURCE_DIR
@@ -52,6 +53,6 @@ check() {
   echo "ok: tools/$script${*:+ $*} installs only: $(tr '\n' ' ' <<<"$list")"
 }
 
-check package "${build_packages[*]} dpkg-dev file"
-check windows "mingw-w64"
-check windows "mingw-w64 wine wine64" --run
+check package "${build_packages[*]} dpkg-dev debhelper git xz-utils"
+check windows "mingw-w64 icoutils"
+check windows "mingw-w64 icoutils wine wine64" --run

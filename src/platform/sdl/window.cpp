@@ -50,16 +50,16 @@ void DiscardAllWindows() {
 }
 
 // Loads the stand-in as SDL's Vulkan loader when the window goes to Wayland,
-// from lib/motefield/ beside the program's folder (in the build tree as when
-// installed). The window holds its own count on it.
+// from the private folder beside the program's folder (in the build tree as
+// when installed). The window holds its own count on it.
 bool UseVulkanStandIn() {
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return false;
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
   if (length <= 0) return false;
   const std::string path(executable, static_cast<size_t>(length));
-  const std::string standIn =
-      path.substr(0, path.rfind('/')) + "/../lib/motefield/motefield-vulkan-stand-in.so";
+  const std::string standIn = path.substr(0, path.rfind('/')) + "/../" MOTEFIELD_PRIVATE_DIR
+                                                                "/motefield-vulkan-stand-in.so";
   if (access(standIn.c_str(), R_OK) == 0 && SDL_Vulkan_LoadLibrary(standIn.c_str()) == 0) {
     return true;
   }

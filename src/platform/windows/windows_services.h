@@ -8,3 +8,8 @@
 
 // After the types, which set up how the system's headers come in.
 #include <mmsystem.h>
+
+// Level 4's pass marks: the multimedia timer is a read of memory the system
+// keeps current, cheap at every read, so a pass needs no marks here.
+inline void BeginClockPass() {}
+inline void EndClockPass() {}
