@@ -7,8 +7,8 @@
 # an exact 3 x 3 block; and without the resource, or at 96 dpi, the window of
 # 800 x 600 as before. Each way frames can go is
 # taken: the shared images (a 24-bit screen), the converted image (a 30-bit
-# screen, ten bits a channel) and SDL's window surface (a server without
-# shared memory).
+# screen, ten bits a channel) and the same image in the screen's own layout
+# (a server without shared memory).
 # Usage: x11_scale_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT
 set -uo pipefail
 
@@ -90,8 +90,8 @@ cases=(
   "288:3:24::the shared images, scaled"
   "96:1:30::the converted image"
   "192:2:30::the converted image, scaled"
-  "96:1:24:-extension MIT-SHM:SDL's window surface"
-  "192:2:24:-extension MIT-SHM:SDL's window surface, scaled"
+  "96:1:24:-extension MIT-SHM:the image through the connection"
+  "192:2:24:-extension MIT-SHM:the image through the connection, scaled"
 )
 server=
 for case in "${cases[@]}"; do

@@ -13,6 +13,7 @@
 # checks that the path is leak-free.
 #   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
 #                          FREE_RESOURCES_TOOL X_RELAY_TOOL SNAPSHOT
+#                          WINDOW_SHOWS_FRAME_TOOL
 set -uo pipefail
 case_name=$1
 program=$2
@@ -20,6 +21,7 @@ destroy_window=$4
 free_resources=$5
 x_relay=$6
 snapshot=$7
+window_shows_frame=${8:-}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$3:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -43,6 +45,17 @@ case "$case_name" in
       echo "FAIL ($case_name): zenity is not installed (the case's _without_zenity twin runs without)" >&2
       exit 1
     }
+    ;;
+esac
+
+# The planted-segment cases run on screens of 24 bits and, as
+# CASE_at_16_bits or CASE_at_15_bits, of 16 and 15, where the shared images
+# cannot take the screen's pixels.
+screen_depth=24
+case "$case_name" in
+  *_at_1[56]_bits)
+    screen_depth=${case_name: -7:2}
+    case_name=${case_name%_at_1[56]_bits}
     ;;
 esac
 
@@ -124,15 +137,24 @@ seed_picture() {
   tail -c $((800 * 600 * 3)) "$work/seed.ppm" >"$work/seed.rgb"
 }
 shows_seed() {
-  timeout 5 import -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null &&
-    cmp -s "$work/window.rgb" "$work/seed.rgb"
+  if [ "$screen_depth" -eq 24 ]; then
+    timeout 5 import -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null &&
+      cmp -s "$work/window.rgb" "$work/seed.rgb"
+  else
+    # The screen's own pixels: each channel the frame's top bits.
+    timeout 5 "$window_shows_frame" "$window" "$work/seed.rgb" >"$work/window.rgb"
+  fi
 }
 # The window (in $window), active, shows the seeded field exactly.
 expect_seed_exact() {
   seed_picture
   timeout 5 xdotool windowactivate --sync "$window"
-  x_wait 15 "the window to show the seeded field exactly" shows_seed ||
-    fail "the window is not the seeded field: $(cmp -l "$work/window.rgb" "$work/seed.rgb" 2>&1 | wc -l) bytes differ"
+  local differ
+  x_wait 15 "the window to show the seeded field exactly" shows_seed || {
+    differ="$(cmp -l "$work/window.rgb" "$work/seed.rgb" 2>&1 | wc -l) bytes differ"
+    [ "$screen_depth" -eq 24 ] || differ=$(cat "$work/window.rgb")
+    fail "the window is not the seeded field: $differ"
+  }
 }
 
 # The server's display over TCP, for the program only: no file descriptors
@@ -540,7 +562,7 @@ case "$case_name" in
     # server refuses). A foreign segment smaller than a frame makes the
     # server refuse the probe's put instead.
     x_session_wrapper=(unshare -i)
-    start_display wm 24 -listen tcp
+    start_display wm "$screen_depth" -listen tcp
     case "$case_name" in
       attach_refused) ;;
       foreign_small_segment) foreign_segments 1 4096 && foreign_segments 1 1920000 ;;
@@ -555,6 +577,12 @@ case "$case_name" in
     window=$(demo_window)
     expect_seed_exact
     expect_frames "$window"
+    # Nothing of the program's in a segment another user could read, in its
+    # own namespace or the server's.
+    for namespace in "/proc/$program_pid/ns/ipc" "/proc/$x_session_server/ns/ipc"; do
+      readable=$(nsenter --ipc="$namespace" ipcs -m | awk '$1 ~ /^0x/ && $4 !~ /^[0-7]00$/ { print $2 " " $4 }')
+      [ -z "$readable" ] || fail "segments another user can read ($namespace): $readable"
+    done
     close_demo "$window"
     ;;
 

@@ -283,14 +283,12 @@ void Put(X11SharedFrames& frames, int image) {
 
 }  // namespace
 
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale, bool* offered) {
-  *offered = false;
+X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* display = info.info.x11.display;
   if (!XShmQueryExtension(display)) return nullptr;
-  *offered = true;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
   Visual* visual = attributes.visual;
