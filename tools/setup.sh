@@ -8,7 +8,7 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
   libx11-xcb-dev libxcb-shm0-dev wayland-protocols
-  libxrender-dev
+  libxrender-dev libxss-dev
   libpng-dev
 )
 

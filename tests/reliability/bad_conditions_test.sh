@@ -13,7 +13,7 @@
 # checks that the path is leak-free.
 #   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
 #                          FREE_RESOURCES_TOOL X_RELAY_TOOL SNAPSHOT
-#                          WINDOW_SHOWS_FRAME_TOOL
+#                          WINDOW_SHOWS_FRAME_TOOL SCREEN_SAVER_STATE_TOOL
 set -uo pipefail
 case_name=$1
 program=$2
@@ -22,6 +22,7 @@ free_resources=$5
 x_relay=$6
 snapshot=$7
 window_shows_frame=${8:-}
+screen_saver_state=${9:-}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$3:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -642,6 +643,29 @@ case "$case_name" in
       expect_stderr "The connection to the display was lost."
       stop_relay
     done
+    ;;
+
+  screen_saver_held)
+    # A screen saver 2 s after the last input: off for as long as the window
+    # is active, on soon after another client's window takes the focus.
+    start_display wm
+    timeout 5 xset s 2 2 || fail "xset s 2 failed"
+    launch 2>"$work/err"
+    window=$(demo_window)
+    timeout 5 xdotool windowactivate --sync "$window"
+    expect_frames "$window"
+    saver() { [ "$(timeout 5 "$screen_saver_state")" = "$1" ]; }
+    for tenth in $(seq 40); do
+      saver off || fail "the screen saver came on $((tenth / 10)).$((tenth % 10)) s into the window's activity"
+      sleep 0.1
+    done
+    xmessage -title "other client" other >/dev/null 2>&1 &
+    x_track $!
+    other=$(x_wait_window 10 --name "^other client\$") || fail "the other client's window did not appear"
+    timeout 5 xdotool windowactivate --sync "$other" || fail "the other client's window was not activated"
+    x_wait 4 "the screen saver to come on" saver on ||
+      fail "the screen saver stayed off 4 s after another client took the focus"
+    close_demo "$window"
     ;;
 
   out_of_memory)
