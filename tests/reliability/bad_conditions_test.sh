@@ -645,6 +645,27 @@ case "$case_name" in
     done
     ;;
 
+  huge_window)
+    # Without a window manager another client makes the window 32767 x
+    # 32767, far beyond the screen: frames go on, only what the screen can
+    # show is converted (not 4 GB of it), and SIGTERM still ends it with 0.
+    start_display
+    launch 2>"$work/err"
+    window=$(demo_window)
+    await_focus "$window" || fail "the shown window did not take the focus"
+    timeout 5 xdotool windowsize "$window" 32767 32767 || fail "xdotool windowsize failed"
+    big() { [ "$(timeout 5 xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')" = 32767x32767 ]; }
+    x_wait 5 "the window to be 32767 x 32767" big || fail "the window did not get 32767 x 32767"
+    timeout 5 xdotool key 5
+    sleep 3
+    x_ended "$program_pid" && { await_exit 1 "it ended"; fail "ended with $status at 32767 x 32767"; }
+    peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$program_pid/status")
+    [ "$peak" -lt 262144 ] || fail "$peak KiB resident at its peak at 32767 x 32767"
+    kill -s TERM "$program_pid"
+    await_exit 5 "SIGTERM"
+    expect_status 0
+    ;;
+
   screen_saver_held)
     # A screen saver 2 s after the last input: off for as long as the window
     # is active, on soon after another client's window takes the focus.
