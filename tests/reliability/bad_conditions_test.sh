@@ -645,6 +645,21 @@ case "$case_name" in
     done
     ;;
 
+  descriptor_limit)
+    # Four descriptors: the display opens once, and SDL's second connection
+    # to it finds none left. The reason named is that, not "not available".
+    start_display
+    # Only the standard streams open (ctest passes on descriptors of its own).
+    program_wrapper=(bash -c 'for fd in /proc/$$/fd/*; do
+        [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"; done
+      ulimit -n 4 && exec "$@"' limited)
+    launch 2>"$work/err"
+    await_exit 20 "start-up under a limit of 4 descriptors"
+    expect_status 1
+    expect_stderr "Couldnt create window!."
+    expect_stderr "cannot use display $DISPLAY: Too many open files"
+    ;;
+
   huge_window)
     # Without a window manager another client makes the window 32767 x
     # 32767, far beyond the screen: frames go on, only what the screen can
