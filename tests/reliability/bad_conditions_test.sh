@@ -115,7 +115,7 @@ picture() { timeout 5 import -window "$1" rgb:- 2>/dev/null | md5sum; }
 # The window (in $window) shows more than 10,000 colours, as the seeded field
 # does; the count is left in $colours.
 colourful() {
-  colours=$(timeout 10 import -window "$window" -format %k info: 2>/dev/null)
+  colours=$(timeout 10 import -window "$window" -format %k info: 2>&1)
   [ "${colours:-0}" -gt 10000 ]
 }
 # Two pictures 0.3 s apart differ.
@@ -471,6 +471,52 @@ case "$case_name" in
     close_demo "$window"
     ;;
 
+  box_keys | box_unmanaged)
+    # The box over the window during start-up, its text drawn above its OK
+    # button, ended by each of Enter, keypad Enter, Escape, Space and the
+    # close box (or, without a window manager, where the box takes the
+    # focus itself, by Enter); the program then goes on with its frames.
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+    ends=(Return KP_Enter Escape space close)
+    if [ "$case_name" = box_unmanaged ]; then
+      start_display
+      ends=(Return)
+    else
+      start_display wm
+    fi
+    # The box's window, found by its title with or without a manager.
+    box_window() { x_find_window --name '^Error !$'; }
+    # Dark pixels of text above the button (the box is light grey).
+    text_drawn() {
+      local dark
+      timeout 5 import -window "$box" "$work/box.png" 2>/dev/null || return 1
+      dark=$(convert "$work/box.png" -crop "100%x40%+0+0" -threshold 50% -format "%[fx:int(w*h*(1-mean))]" info: 2>/dev/null)
+      [ "${dark:-0}" -gt 40 ]
+    }
+    for end in "${ends[@]}"; do
+      launch 2>"$work/err"
+      box=$(x_wait_window 15 --name '^Error !$') || fail "no error box appeared"
+      x_wait 5 "the box's text" text_drawn || fail "no text in the error box"
+      if [ "$end" = close ]; then
+        timeout 5 wmctrl -i -c "$box" || fail "wmctrl could not close the box"
+      else
+        focused_box() { [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+        [ "$case_name" = box_unmanaged ] || timeout 5 xdotool windowactivate "$box" 2>/dev/null
+        x_wait 5 "the focus on the box" focused_box || fail "the box did not get the focus"
+        timeout 5 xdotool key "$end"
+      fi
+      gone() { ! box_window >/dev/null; }
+      x_wait 5 "the box to go with $end" gone || fail "the error box stays after $end"
+      window=$(demo_window)
+      timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || await_focus "$window"
+      expect_frames "$window"
+      kill -s TERM "$program_pid"
+      await_exit 5 "SIGTERM after the box went with $end"
+      expect_status 0
+    done
+    ;;
+
   stderr_closed_pipe_display_lost)
     # stderr a pipe nobody reads any more: the message cannot be written,
     # and the exit code still tells what happened.
@@ -647,16 +693,20 @@ case "$case_name" in
 
   descriptor_limit)
     # Four descriptors: the display opens once, and SDL's second connection
-    # to it finds none left. The reason named is that, not "not available".
+    # to it finds none left. The reason named is that, not "not available",
+    # after the error box (which needs one connection of its own).
     start_display
     # Only the standard streams open (ctest passes on descriptors of its own).
     program_wrapper=(bash -c 'for fd in /proc/$$/fd/*; do
         [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"; done
       ulimit -n 4 && exec "$@"' limited)
     launch 2>"$work/err"
-    await_exit 20 "start-up under a limit of 4 descriptors"
+    box=$(x_wait_window 15 --name '^Error !$') || fail "no error box appeared"
+    focused_box() { [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+    x_wait 5 "the focus on the box" focused_box || fail "the box did not get the focus"
+    timeout 5 xdotool key Return
+    await_exit 10 "the error box was dismissed"
     expect_status 1
-    expect_stderr "Couldnt create window!."
     expect_stderr "cannot use display $DISPLAY: Too many open files"
     ;;
 
