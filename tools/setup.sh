@@ -6,9 +6,9 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and running the two programs needs: all that tools/run installs.
 build_packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
+  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
   libx11-xcb-dev libxcb-shm0-dev wayland-protocols
-  libxrender-dev
+  libxrender-dev libxss-dev
   libpng-dev
 )
 

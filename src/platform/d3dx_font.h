@@ -1,13 +1,15 @@
 // The text font of the device's utility library. The program only creates it
 // and releases it; nothing draws with it.
 //
-// What this layer offers (over fontconfig and SDL_ttf in platform/sdl/):
+// What this layer offers (over fontconfig and FreeType in platform/common/):
 //  [x] D3DXCreateFontA with face name, height, weight and italic
 //  [x] AddRef and Release
 // Where it differs from the original desktop, and why:
 //  - fontconfig picks the installed font for the face and weight, as the
 //    original's font mapper substitutes: "Arial" gets Liberation Sans, which
-//    has Arial's metrics; a missing style is synthesised (bold, italic).
+//    has Arial's metrics, opened at the asked height; a missing italic is
+//    synthesised (the face slanted); a missing bold would be emboldened as
+//    glyphs are drawn, and nothing draws.
 //  - Width, mip levels, character set, precision, quality and pitch are taken
 //    and ignored: nothing is drawn, so they change nothing visible.
 //  - In a browser page (platform/web/) the browser's own fonts stand behind

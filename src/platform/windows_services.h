@@ -66,11 +66,15 @@
 //    Wayland), whatever the executable is called; with both DISPLAY and
 //    WAYLAND_DISPLAY set, X is used unless SDL_VIDEODRIVER says otherwise,
 //    and never a driver without a screen.
-//  - Error boxes are real modal SDL message boxes; without a display (or on a
-//    headless SDL driver) caption and text go to stderr. SDL shows them from
-//    a child process: Ctrl+C or SIGTERM while one is up takes it down and
-//    then counts as without a box, and the box never outlives the program.
-//    The box is tried once: SDL 2.26 would go on to zenity, which counts a
+//  - Error boxes are real modal boxes over their owner: on X a small box of
+//    our own (the caption as its title, the text, an OK button; Enter,
+//    Escape, Space and the close box end it, drawn with the server's core
+//    font, so it reads also where fontconfig finds no font), elsewhere
+//    SDL's (zenity on Wayland); without a display (or on a headless SDL
+//    driver) caption and text go to stderr. Boxes are shown from a child
+//    process: Ctrl+C or SIGTERM while one is up takes it down and then
+//    counts as without a box, and the box never outlives the program. The
+//    box is tried once: SDL 2.26 would go on to zenity, which counts a
 //    zenity that reaches no display as a box shown and would put up a second
 //    box after a signal took the first down; where the one try fails, the
 //    text goes to stderr.

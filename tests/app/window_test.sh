@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server with a window manager, driven as a user
 # would: the title, the first frame against the snapshot tool's seeded frame,
-# keys, focus, closing, Ctrl+C and SIGTERM, and a start without a display.
+# the window's icon against the installed ones, keys, focus, closing, Ctrl+C
+# and SIGTERM, and a start without a display.
 # Usage: window_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT
 set -uo pipefail
 
@@ -21,6 +22,19 @@ xdotool windowactivate --sync "$window" 2>/dev/null
 # The first frame is the seeded field, byte for byte.
 x_wait 10 "the seeded frame" grab_equals seeded || fail "the window does not show the seeded frame"
 echo "ok: window with its title shows the seeded frame"
+
+# The window's icon (_NET_WM_ICON) is the installed icons of 16, 32, 48 and
+# 64 pixels, opaque, pixel for pixel.
+icons=$(dirname "$0")/../../packaging/icons
+xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
+  sed 's/^[^=]*= *//; s/, */\n/g' >"$work/icon.words"
+for size in 16 32 48 64; do
+  convert "$icons/motefield-$size.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk -v size="$size" 'BEGIN { print size; print size } { printf "%.0f\n", 4278190080 + $1 * 65536 + $2 * 256 + $3 }'
+done >"$work/icon.expected"
+cmp -s "$work/icon.words" "$work/icon.expected" ||
+  fail "the window's icon is not the installed icons ($(wc -l <"$work/icon.words") words, $(wc -l <"$work/icon.expected") expected)"
+echo "ok: the window's icon is the installed icons of 16, 32, 48 and 64 pixels"
 
 check_fall_and_stop 10
 check_enter 10

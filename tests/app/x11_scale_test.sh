@@ -4,11 +4,12 @@
 # showing the snapshot tool's seeded frame with every pixel an exact 2 x 2
 # block, keys moving the field as at scale 1; at 288 dpi (scale 3, where
 # 1/3 is not exact in the server's fixed point) 2400 x 1800 with every pixel
-# an exact 3 x 3 block; and without the resource, or at 96 dpi, the window of
+# an exact 3 x 3 block; at 240 dpi (2.5) scale 2, rounded down; and without
+# the resource, or at 96 dpi, the window of
 # 800 x 600 as before. Each way frames can go is
 # taken: the shared images (a 24-bit screen), the converted image (a 30-bit
-# screen, ten bits a channel) and SDL's window surface (a server without
-# shared memory).
+# screen, ten bits a channel) and the same image in the screen's own layout
+# (a server without shared memory).
 # Usage: x11_scale_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT
 set -uo pipefail
 
@@ -87,11 +88,12 @@ cases=(
   ":1:24::the shared images"
   "96:1:24::the shared images"
   "192:2:24::the shared images, scaled"
+  "240:2:24::the shared images, scaled (2.5 rounded down)"
   "288:3:24::the shared images, scaled"
   "96:1:30::the converted image"
   "192:2:30::the converted image, scaled"
-  "96:1:24:-extension MIT-SHM:SDL's window surface"
-  "192:2:24:-extension MIT-SHM:SDL's window surface, scaled"
+  "96:1:24:-extension MIT-SHM:the image through the connection"
+  "192:2:24:-extension MIT-SHM:the image through the connection, scaled"
 )
 server=
 for case in "${cases[@]}"; do

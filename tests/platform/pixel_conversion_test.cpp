@@ -115,4 +115,28 @@ TEST(PixelConversion, NonSquareFrameToOtherSizesEveryPixel) {
   }
 }
 
+// The top-left part of a larger client area (one beyond the screen): each
+// pixel the one the whole picture has there, the part's rows and columns
+// following the whole area's ratio.
+TEST(PixelConversion, PartOfALargerPictureIsThatPictureCut) {
+  PixelLayout layout;
+  ASSERT_TRUE(LayoutForMasks(0xFF0000u, 0xFF00u, 0xFFu, &layout));
+  std::vector<uint32_t> source(4 * 3);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000u | (0x10101u * i);
+  constexpr int FullWidth = 40, FullHeight = 30;
+  std::vector<uint32_t> whole(FullWidth * FullHeight);
+  ConvertPixels({source.data(), 16, 4, 3}, {whole.data(), FullWidth * 4, FullWidth, FullHeight},
+                layout);
+  for (const auto& [width, height] : {std::pair{40, 30}, {13, 30}, {40, 7}, {9, 11}}) {
+    std::vector<uint32_t> part(static_cast<std::size_t>(width) * height, 0xDEADBEEFu);
+    ConvertPixelsPart({source.data(), 16, 4, 3}, {part.data(), width * 4, width, height}, layout,
+                      FullWidth, FullHeight);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) wrong += part[y * width + x] != whole[y * FullWidth + x];
+    }
+    EXPECT_EQ(wrong, 0) << width << " x " << height;
+  }
+}
+
 }  // namespace

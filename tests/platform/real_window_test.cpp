@@ -648,6 +648,50 @@ TEST_F(UnmanagedRealWindow, HeightOnlySizeChangeThroughTheSharedImages) {
   EXPECT_TRUE(WindowShows(id, frame.data())) << "the frame at the window's new height";
 }
 
+// The images' memory the X server has mapped (memfds handed over a local
+// connection): one mapping for each image it holds.
+int ServerImageMappings(pid_t server) {
+  std::ifstream maps("/proc/" + std::to_string(server) + "/maps");
+  int count = 0;
+  std::string line;
+  while (std::getline(maps, line)) count += line.find("memfd:motefield-frame") != std::string::npos;
+  return count;
+}
+
+// Each change of the back buffer's size makes the two shared images anew:
+// the server lets go of the old ones, and holds two at every step.
+TEST_F(UnmanagedRealWindow, TheServerHoldsTwoImagesThroughSizeChanges) {
+  ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_ATTACHED", 200));
+  const std::string id = WindowIdOf("REAL_ATTACHED");
+  ASSERT_FALSE(id.empty()) << "the X server knows the window by its title";
+  ASSERT_TRUE(AwaitWindowSize(id, Width, 200));
+  EXPECT_EQ(ServerImageMappings(display.ServerPid()), 2) << "the window's first images";
+  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(direct3D, nullptr);
+  for (const int height : {240, 200, 240, 180, 240}) {
+    ASSERT_EQ(
+        RunProgram({"xdotool", "windowsize", id, std::to_string(Width), std::to_string(height)},
+                   5000),
+        0)
+        << "xdotool windowsize";
+    ASSERT_TRUE(AwaitWindowSize(id, Width, height));
+    if (backBuffer) backBuffer->Release();
+    if (device) device->Release();
+    backBuffer = nullptr;
+    device = nullptr;
+    D3DPRESENT_PARAMETERS parameters =
+        ProgramPresentParameters(window, Width, static_cast<UINT>(height));
+    ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                     &parameters, &device),
+              D3D_OK);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    EXPECT_EQ(ServerImageMappings(display.ServerPid()), 2) << "at the height " << height;
+  }
+}
+
 class ScaledUnmanagedRealWindow : public ScaledRealWindow {
  protected:
   ScaledUnmanagedRealWindow() { withWindowManager = false; }

@@ -1,4 +1,4 @@
-// The font: found through fontconfig, opened with SDL_ttf.
+// The font: found through fontconfig, opened with FreeType.
 #include <gtest/gtest.h>
 
 #include "headless_window.h"

@@ -16,6 +16,8 @@ class XDisplay {
   // not come up: the manager counts as up once it manages a window.
   bool Start(bool withWindowManager = true);
   ~XDisplay();
+  // The server's process, whose mappings show what it holds of its clients.
+  pid_t ServerPid() const { return server ? server->Pid() : -1; }
 
   std::string failure;
 

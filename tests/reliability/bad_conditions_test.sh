@@ -13,6 +13,7 @@
 # checks that the path is leak-free.
 #   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
 #                          FREE_RESOURCES_TOOL X_RELAY_TOOL SNAPSHOT
+#                          WINDOW_SHOWS_FRAME_TOOL SCREEN_SAVER_STATE_TOOL
 set -uo pipefail
 case_name=$1
 program=$2
@@ -20,6 +21,8 @@ destroy_window=$4
 free_resources=$5
 x_relay=$6
 snapshot=$7
+window_shows_frame=${8:-}
+screen_saver_state=${9:-}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$3:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -43,6 +46,17 @@ case "$case_name" in
       echo "FAIL ($case_name): zenity is not installed (the case's _without_zenity twin runs without)" >&2
       exit 1
     }
+    ;;
+esac
+
+# The planted-segment cases run on screens of 24 bits and, as
+# CASE_at_16_bits or CASE_at_15_bits, of 16 and 15, where the shared images
+# cannot take the screen's pixels.
+screen_depth=24
+case "$case_name" in
+  *_at_1[56]_bits)
+    screen_depth=${case_name: -7:2}
+    case_name=${case_name%_at_1[56]_bits}
     ;;
 esac
 
@@ -101,7 +115,7 @@ picture() { timeout 5 import -window "$1" rgb:- 2>/dev/null | md5sum; }
 # The window (in $window) shows more than 10,000 colours, as the seeded field
 # does; the count is left in $colours.
 colourful() {
-  colours=$(timeout 10 import -window "$window" -format %k info: 2>/dev/null)
+  colours=$(timeout 10 import -window "$window" -format %k info: 2>&1)
   [ "${colours:-0}" -gt 10000 ]
 }
 # Two pictures 0.3 s apart differ.
@@ -124,15 +138,24 @@ seed_picture() {
   tail -c $((800 * 600 * 3)) "$work/seed.ppm" >"$work/seed.rgb"
 }
 shows_seed() {
-  timeout 5 import -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null &&
-    cmp -s "$work/window.rgb" "$work/seed.rgb"
+  if [ "$screen_depth" -eq 24 ]; then
+    timeout 5 import -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null &&
+      cmp -s "$work/window.rgb" "$work/seed.rgb"
+  else
+    # The screen's own pixels: each channel the frame's top bits.
+    timeout 5 "$window_shows_frame" "$window" "$work/seed.rgb" >"$work/window.rgb"
+  fi
 }
 # The window (in $window), active, shows the seeded field exactly.
 expect_seed_exact() {
   seed_picture
   timeout 5 xdotool windowactivate --sync "$window"
-  x_wait 15 "the window to show the seeded field exactly" shows_seed ||
-    fail "the window is not the seeded field: $(cmp -l "$work/window.rgb" "$work/seed.rgb" 2>&1 | wc -l) bytes differ"
+  local differ
+  x_wait 15 "the window to show the seeded field exactly" shows_seed || {
+    differ="$(cmp -l "$work/window.rgb" "$work/seed.rgb" 2>&1 | wc -l) bytes differ"
+    [ "$screen_depth" -eq 24 ] || differ=$(cat "$work/window.rgb")
+    fail "the window is not the seeded field: $differ"
+  }
 }
 
 # The server's display over TCP, for the program only: no file descriptors
@@ -448,6 +471,52 @@ case "$case_name" in
     close_demo "$window"
     ;;
 
+  box_keys | box_unmanaged)
+    # The box over the window during start-up, its text drawn above its OK
+    # button, ended by each of Enter, keypad Enter, Escape, Space and the
+    # close box (or, without a window manager, where the box takes the
+    # focus itself, by Enter); the program then goes on with its frames.
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+    ends=(Return KP_Enter Escape space close)
+    if [ "$case_name" = box_unmanaged ]; then
+      start_display
+      ends=(Return)
+    else
+      start_display wm
+    fi
+    # The box's window, found by its title with or without a manager.
+    box_window() { x_find_window --name '^Error !$'; }
+    # Dark pixels of text above the button (the box is light grey).
+    text_drawn() {
+      local dark
+      timeout 5 import -window "$box" "$work/box.png" 2>/dev/null || return 1
+      dark=$(convert "$work/box.png" -crop "100%x40%+0+0" -threshold 50% -format "%[fx:int(w*h*(1-mean))]" info: 2>/dev/null)
+      [ "${dark:-0}" -gt 40 ]
+    }
+    for end in "${ends[@]}"; do
+      launch 2>"$work/err"
+      box=$(x_wait_window 15 --name '^Error !$') || fail "no error box appeared"
+      x_wait 5 "the box's text" text_drawn || fail "no text in the error box"
+      if [ "$end" = close ]; then
+        timeout 5 wmctrl -i -c "$box" || fail "wmctrl could not close the box"
+      else
+        focused_box() { [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+        [ "$case_name" = box_unmanaged ] || timeout 5 xdotool windowactivate "$box" 2>/dev/null
+        x_wait 5 "the focus on the box" focused_box || fail "the box did not get the focus"
+        timeout 5 xdotool key "$end"
+      fi
+      gone() { ! box_window >/dev/null; }
+      x_wait 5 "the box to go with $end" gone || fail "the error box stays after $end"
+      window=$(demo_window)
+      timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || await_focus "$window"
+      expect_frames "$window"
+      kill -s TERM "$program_pid"
+      await_exit 5 "SIGTERM after the box went with $end"
+      expect_status 0
+    done
+    ;;
+
   stderr_closed_pipe_display_lost)
     # stderr a pipe nobody reads any more: the message cannot be written,
     # and the exit code still tells what happened.
@@ -540,7 +609,7 @@ case "$case_name" in
     # server refuses). A foreign segment smaller than a frame makes the
     # server refuse the probe's put instead.
     x_session_wrapper=(unshare -i)
-    start_display wm 24 -listen tcp
+    start_display wm "$screen_depth" -listen tcp
     case "$case_name" in
       attach_refused) ;;
       foreign_small_segment) foreign_segments 1 4096 && foreign_segments 1 1920000 ;;
@@ -555,6 +624,12 @@ case "$case_name" in
     window=$(demo_window)
     expect_seed_exact
     expect_frames "$window"
+    # Nothing of the program's in a segment another user could read, in its
+    # own namespace or the server's.
+    for namespace in "/proc/$program_pid/ns/ipc" "/proc/$x_session_server/ns/ipc"; do
+      readable=$(nsenter --ipc="$namespace" ipcs -m | awk '$1 ~ /^0x/ && $4 !~ /^[0-7]00$/ { print $2 " " $4 }')
+      [ -z "$readable" ] || fail "segments another user can read ($namespace): $readable"
+    done
     close_demo "$window"
     ;;
 
@@ -614,6 +689,69 @@ case "$case_name" in
       expect_stderr "The connection to the display was lost."
       stop_relay
     done
+    ;;
+
+  descriptor_limit)
+    # Four descriptors: the display opens once, and SDL's second connection
+    # to it finds none left. The reason named is that, not "not available",
+    # after the error box (which needs one connection of its own).
+    start_display
+    # Only the standard streams open (ctest passes on descriptors of its own).
+    program_wrapper=(bash -c 'for fd in /proc/$$/fd/*; do
+        [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"; done
+      ulimit -n 4 && exec "$@"' limited)
+    launch 2>"$work/err"
+    box=$(x_wait_window 15 --name '^Error !$') || fail "no error box appeared"
+    focused_box() { [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+    x_wait 5 "the focus on the box" focused_box || fail "the box did not get the focus"
+    timeout 5 xdotool key Return
+    await_exit 10 "the error box was dismissed"
+    expect_status 1
+    expect_stderr "cannot use display $DISPLAY: Too many open files"
+    ;;
+
+  huge_window)
+    # Without a window manager another client makes the window 32767 x
+    # 32767, far beyond the screen: frames go on, only what the screen can
+    # show is converted (not 4 GB of it), and SIGTERM still ends it with 0.
+    start_display
+    launch 2>"$work/err"
+    window=$(demo_window)
+    await_focus "$window" || fail "the shown window did not take the focus"
+    timeout 5 xdotool windowsize "$window" 32767 32767 || fail "xdotool windowsize failed"
+    big() { [ "$(timeout 5 xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')" = 32767x32767 ]; }
+    x_wait 5 "the window to be 32767 x 32767" big || fail "the window did not get 32767 x 32767"
+    timeout 5 xdotool key 5
+    sleep 3
+    x_ended "$program_pid" && { await_exit 1 "it ended"; fail "ended with $status at 32767 x 32767"; }
+    peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$program_pid/status")
+    [ "$peak" -lt 262144 ] || fail "$peak KiB resident at its peak at 32767 x 32767"
+    kill -s TERM "$program_pid"
+    await_exit 5 "SIGTERM"
+    expect_status 0
+    ;;
+
+  screen_saver_held)
+    # A screen saver 2 s after the last input: off for as long as the window
+    # is active, on soon after another client's window takes the focus.
+    start_display wm
+    timeout 5 xset s 2 2 || fail "xset s 2 failed"
+    launch 2>"$work/err"
+    window=$(demo_window)
+    timeout 5 xdotool windowactivate --sync "$window"
+    expect_frames "$window"
+    saver() { [ "$(timeout 5 "$screen_saver_state")" = "$1" ]; }
+    for tenth in $(seq 40); do
+      saver off || fail "the screen saver came on $((tenth / 10)).$((tenth % 10)) s into the window's activity"
+      sleep 0.1
+    done
+    xmessage -title "other client" other >/dev/null 2>&1 &
+    x_track $!
+    other=$(x_wait_window 10 --name "^other client\$") || fail "the other client's window did not appear"
+    timeout 5 xdotool windowactivate --sync "$other" || fail "the other client's window was not activated"
+    x_wait 4 "the screen saver to come on" saver on ||
+      fail "the screen saver stayed off 4 s after another client took the focus"
+    close_demo "$window"
     ;;
 
   out_of_memory)

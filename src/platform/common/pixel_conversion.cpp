@@ -64,13 +64,22 @@ bool LayoutForMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask, Pix
 }
 
 void ConvertPixels(const PixelRect& source, const PixelRect& target, const PixelLayout& layout) {
+  ConvertPixelsPart(source, target, layout, target.width, target.height);
+}
+
+void ConvertPixelsPart(const PixelRect& source, const PixelRect& target, const PixelLayout& layout,
+                       int fullWidth, int fullHeight) {
   // Held here, not read through the arguments, which the stores might alias.
   const Converter converted{ShiftsOf(layout.red), ShiftsOf(layout.green), ShiftsOf(layout.blue)};
   const int width = target.width;
   const int height = target.height;
-  if (source.width <= 0 || source.height <= 0 || width <= 0) return;
+  if (source.width <= 0 || source.height <= 0 || width <= 0 || fullWidth < width ||
+      fullHeight < height) {
+    return;
+  }
   PixelRect to = target;
-  if (source.width == width && source.height == height) {
+  const bool whole = fullWidth == width && fullHeight == height;
+  if (whole && source.width == width && source.height == height) {
     for (int y = 0; y < height; ++y) {
       const uint32_t* from = Row(source, y);
       uint32_t* into = Row(to, y);
@@ -83,7 +92,7 @@ void ConvertPixels(const PixelRect& source, const PixelRect& target, const Pixel
   // written `factor` times into the first of its rows, which the others copy.
   // The same pixels as the general way below, several times faster.
   const int factor = width / source.width;
-  if (factor > 1 && width == source.width * factor && height == source.height * factor) {
+  if (whole && factor > 1 && width == source.width * factor && height == source.height * factor) {
     std::vector<uint32_t> convertedRow(static_cast<std::size_t>(source.width));
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < source.height; ++y) {
@@ -108,9 +117,11 @@ void ConvertPixels(const PixelRect& source, const PixelRect& target, const Pixel
     return;
   }
   std::vector<int> columns(width);
-  for (int x = 0; x < width; ++x) columns[x] = static_cast<int>(int64_t{x} * source.width / width);
+  for (int x = 0; x < width; ++x) {
+    columns[x] = static_cast<int>(int64_t{x} * source.width / fullWidth);
+  }
   for (int y = 0; y < height; ++y) {
-    const uint32_t* from = Row(source, static_cast<int>(int64_t{y} * source.height / height));
+    const uint32_t* from = Row(source, static_cast<int>(int64_t{y} * source.height / fullHeight));
     uint32_t* into = Row(to, y);
     for (int x = 0; x < width; ++x) into[x] = converted(from[columns[x]]);
   }

@@ -30,3 +30,8 @@ struct PixelRect {
 };
 
 void ConvertPixels(const PixelRect& source, const PixelRect& target, const PixelLayout& layout);
+// The same for the top-left `target.width` x `target.height` pixels of a
+// picture of `fullWidth` x `fullHeight` (at least the target's size): the
+// part of a client area larger than the screen that the screen can show.
+void ConvertPixelsPart(const PixelRect& source, const PixelRect& target, const PixelLayout& layout,
+                       int fullWidth, int fullHeight);

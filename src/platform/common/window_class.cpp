@@ -35,7 +35,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
       windowClass->lpszClassName[0] == '\0' || FindWindowClass(windowClass->lpszClassName)) {
     return 0;
   }
-  Classes().push_back(new WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc,
-                                      windowClass->hbrBackground});
+  Classes().push_back(new WindowClass{
+      windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hbrBackground,
+      windowClass->hIcon != nullptr ? windowClass->hIcon : windowClass->hIconSm});
   return static_cast<ATOM>(0xC000 + Classes().size());
 }

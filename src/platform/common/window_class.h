@@ -14,6 +14,8 @@ struct WindowClass {
   std::string name;
   WNDPROC procedure;
   HBRUSH background;
+  // The application's icon (LoadIconA's only one), shown by task bars.
+  HICON icon;
 };
 
 // Window creation: the class registered under `name`, or null.

@@ -1,5 +1,5 @@
-// SDL shows a message box from a forked child process and waits for it to
-// end. The child would inherit the program's close-signal handling and
+// Message boxes are shown from a forked child process (our own X box, or
+// SDL's), and the program waits for it to end. The child would inherit the program's close-signal handling and
 // outlive a killed program; here it tells the program its process id, dies
 // with the program, and a close signal while the box is up takes the box
 // down, after which the signal counts as it would without a box. Only the
@@ -7,7 +7,7 @@
 // is not tried again another way.
 #pragma once
 
-// Around SDL's message-box call.
+// Around the fork of the box's child (ours, or inside SDL's message-box call).
 void BeginBoxChild();
 // True when a close signal took the box down.
 bool EndBoxChild();

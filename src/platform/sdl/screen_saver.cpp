@@ -5,12 +5,14 @@
 
 #include "sdl/frame_presenter.h"
 #include "sdl/window_record.h"
+#include "x11/screen_saver.h"
 
-void FramePresenter::HoldScreenOn(WindowRecord&, bool hold) {
+void FramePresenter::HoldScreenOn(WindowRecord& window, bool hold) {
   if (hold) {
     SDL_DisableScreenSaver();
   } else {
     SDL_EnableScreenSaver();
+    LetX11ScreenSaverRun(window.sdl);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
 #include "x11/request_time.h"
+#include "x11/window_icon.h"
 #include "x11/window_mapping.h"
 
 namespace {
@@ -96,6 +97,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     LetGoVideo(true);
     return Refuse(reason.c_str());
   }
+  if (request.windowClass->icon != nullptr) SetX11WindowIcon(sdl);
   auto* record = new WindowRecord{request.windowClass,
                                   sdl,
                                   SDL_GetWindowID(sdl),

@@ -1,16 +1,14 @@
 // Presenting. On X, when the screen takes the back buffer's pixels as they
 // are and the window has the back buffer's size, the back buffer lives in
 // shared-memory images of our own, and the server copies a frame out while
-// the next is composed. Where the server offers shared memory that cannot
-// be shown to be ours, frames go through the connection as X images of our
-// own. Otherwise through SDL's window surface (with
-// framebuffer acceleration off an X shared-memory image too, which SDL puts
-// and then waits for): the back buffer lives in it when it has the same size
-// and layout, else it is copied in once per frame, scaled or converted on
-// the way. On a high-density X desktop the client area is a whole multiple
-// of the back buffer, and the server enlarges the shared images into it (or
-// frames go one of the other ways, scaled). On Wayland, where SDL has no
-// such surface, the frame is copied into buffers of our own.
+// the next is composed. Otherwise frames are converted (or only copied)
+// into an X image of our own, scaled by nearest pixel where the sizes
+// differ, and put through the connection. On a high-density X desktop the
+// client area is a whole multiple of the back buffer, and the server
+// enlarges the shared images into it (or frames go the other way, scaled).
+// On Wayland, where SDL has no such surface, the frame is copied into
+// buffers of our own. Only SDL's headless drivers present through its
+// window surface (with framebuffer acceleration off, an image in memory).
 #include "sdl/window_presenter.h"
 
 #include <SDL.h>
@@ -54,23 +52,23 @@ std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, int scale, std::st
     *why = "the Wayland compositor offers no shared memory for frames";
     return nullptr;
   }
-  bool sharedMemoryOffered = false;
-  X11SharedFrames* shared = MakeX11SharedFrames(window, scale, &sharedMemoryOffered);
-  // SDL's window surface would go through a segment that any user may read
-  // and that the server attaches by id unchecked: frames the shared images
-  // do not take (another size) or all frames, where the server's shared
-  // memory cannot be shown to be ours, go through the connection instead.
-  std::string unconverted;
-  X11Frame* converted = sharedMemoryOffered ? MakeX11Frame(window, &unconverted) : nullptr;
-  std::unique_ptr<FramePresenter> whole =
-      converted != nullptr ? MakeConvertedImagePresenter(converted) : MakeWindowSurfacePresenter();
-  if (shared != nullptr) return MakeSharedImagePresenter(shared, std::move(whole));
-  if (converted != nullptr || SDL_GetWindowSurface(window) != nullptr) return whole;
-  // Other window systems are left to show what they can.
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return whole;
-  converted = MakeX11Frame(window, why);
-  if (converted == nullptr) return nullptr;
-  return MakeConvertedImagePresenter(converted);
+  // Other window systems (the headless drivers) are left to show what they
+  // can through SDL's window surface.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return MakeWindowSurfacePresenter();
+  // On X nothing goes through SDL's window surface, whose segment any user
+  // may read and the server attaches by id unchecked: frames the shared
+  // images do not take (another size), or all frames where they cannot be
+  // made (no MIT-SHM, memory that cannot be shown to be ours, a 15-, 16- or
+  // 30-bit screen), are converted and go through the connection.
+  X11SharedFrames* shared = MakeX11SharedFrames(window, scale);
+  X11Frame* converted = MakeX11Frame(window, why);
+  if (converted == nullptr) {
+    FreeX11SharedFrames(shared);
+    return nullptr;
+  }
+  std::unique_ptr<FramePresenter> whole = MakeConvertedImagePresenter(converted);
+  if (shared == nullptr) return whole;
+  return MakeSharedImagePresenter(shared, std::move(whole));
 }
 
 }  // namespace

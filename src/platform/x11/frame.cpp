@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <new>
@@ -16,9 +17,19 @@ struct X11Frame {
   Window window;
   Visual* visual;
   int depth;
-  GC gc;
-  PixelLayout layout;
-  std::unique_ptr<uint32_t[]> pixels;
+  int bitsPerPixel;  // 32, or 16 on a 15- or 16-bit screen
+  // Beyond the screen's size nothing of the client area can show.
+  int screenWidth;
+  int screenHeight;
+  GC gc = nullptr;
+  PixelLayout layout = {};
+  // The client area the image is the top-left part of.
+  int areaWidth = 0;
+  int areaHeight = 0;
+  // The converted pixels as words, which are the image's own at 32 bits a
+  // pixel; at 16 they are narrowed into the image's half-words.
+  std::unique_ptr<uint32_t[]> words;
+  std::unique_ptr<uint16_t[]> halfWords;
   XImage* image = nullptr;
 };
 
@@ -31,28 +42,56 @@ void DropImage(X11Frame& frame) {
   frame.image = nullptr;
 }
 
-// An image of the client area's size, made again when the size changes.
+// An image of the client area's size, at most the screen's (a client area
+// of 32767 x 32767 would need 4 GB), made again when the size changes.
 bool FitImage(X11Frame& frame) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(frame.sdl, &width, &height);
-  if (frame.image != nullptr && frame.image->width == width && frame.image->height == height) {
+  if (frame.image != nullptr && frame.areaWidth == width && frame.areaHeight == height) {
     return true;
   }
   DropImage(frame);
-  frame.pixels.reset();
+  frame.words.reset();
+  frame.halfWords.reset();
+  frame.areaWidth = width;
+  frame.areaHeight = height;
   if (width <= 0 || height <= 0) return false;
+  const int columns = std::min(width, frame.screenWidth);
+  const int rows = std::min(height, frame.screenHeight);
+  const auto count = static_cast<std::size_t>(columns) * rows;
   // Short of memory there is no image, and nothing is shown, as without one.
-  frame.pixels.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(width) * height]());
-  if (frame.pixels == nullptr) return false;
+  frame.words.reset(new (std::nothrow) uint32_t[count]());
+  if (frame.words == nullptr) return false;
+  char* data = reinterpret_cast<char*>(frame.words.get());
+  if (frame.bitsPerPixel == 16) {
+    frame.halfWords.reset(new (std::nothrow) uint16_t[count]());
+    if (frame.halfWords == nullptr) return false;
+    data = reinterpret_cast<char*>(frame.halfWords.get());
+  }
   frame.image =
-      XCreateImage(frame.display, frame.visual, frame.depth, ZPixmap, 0,
-                   reinterpret_cast<char*>(frame.pixels.get()), width, height, 32, width * 4);
+      XCreateImage(frame.display, frame.visual, static_cast<unsigned>(frame.depth), ZPixmap, 0,
+                   data, static_cast<unsigned>(columns), static_cast<unsigned>(rows),
+                   frame.bitsPerPixel, columns * (frame.bitsPerPixel / 8));
   if (frame.image == nullptr) return false;
   // Written as this machine's words; Xlib swaps them for a server of the
   // other byte order.
   frame.image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   return true;
+}
+
+// The converted words into the image's half-words (every value fits: the
+// masks of a 16-bit pixel lie in its low 16 bits).
+void NarrowIntoImage(X11Frame& frame) {
+  if (frame.halfWords == nullptr) return;
+  const auto count = static_cast<std::size_t>(frame.image->width) * frame.image->height;
+  const uint32_t* from = frame.words.get();
+  uint16_t* into = frame.halfWords.get();
+  for (std::size_t i = 0; i < count; ++i) into[i] = static_cast<uint16_t>(from[i]);
+}
+
+PixelRect Words(X11Frame& frame) {
+  return {frame.words.get(), frame.image->width * 4, frame.image->width, frame.image->height};
 }
 
 void Show(X11Frame& frame) {
@@ -113,9 +152,21 @@ X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
     return nullptr;
   }
   const int bits = BitsPerPixel(display, attributes.depth);
-  auto* frame = new (std::nothrow) X11Frame{
-      window, display, info.info.x11.window, attributes.visual, attributes.depth, nullptr, {},
-      {},     nullptr};
+  auto* frame = new (std::nothrow) X11Frame{window,
+                                            display,
+                                            info.info.x11.window,
+                                            attributes.visual,
+                                            attributes.depth,
+                                            bits,
+                                            WidthOfScreen(attributes.screen),
+                                            HeightOfScreen(attributes.screen),
+                                            nullptr,
+                                            {},
+                                            0,
+                                            0,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr};
   if (frame == nullptr) {
     XFree(visual);
     *why = "out of memory";
@@ -124,7 +175,7 @@ X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
   // SDL gives a DirectColor window a colormap that maps every value to
   // itself: it takes pixels as a TrueColor one does.
   const bool convertible = (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
-                           bits == 32 &&
+                           (bits == 32 || bits == 16) &&
                            LayoutForMasks(static_cast<uint32_t>(visual->red_mask),
                                           static_cast<uint32_t>(visual->green_mask),
                                           static_cast<uint32_t>(visual->blue_mask), &frame->layout);
@@ -150,19 +201,16 @@ void FreeX11Frame(X11Frame* frame) {
 
 void PutX11Frame(X11Frame& frame, const uint32_t* pixels, int pitch, int width, int height) {
   if (!FitImage(frame)) return;
-  ConvertPixels(
-      {const_cast<uint32_t*>(pixels), pitch, width, height},
-      {frame.pixels.get(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
-      frame.layout);
+  ConvertPixelsPart({const_cast<uint32_t*>(pixels), pitch, width, height}, Words(frame),
+                    frame.layout, frame.areaWidth, frame.areaHeight);
+  NarrowIntoImage(frame);
   Show(frame);
 }
 
 void PaintX11Frame(X11Frame& frame, uint32_t color) {
   if (!FitImage(frame)) return;
-  ConvertPixels(
-      {&color, 4, 1, 1},
-      {frame.pixels.get(), frame.image->bytes_per_line, frame.image->width, frame.image->height},
-      frame.layout);
+  ConvertPixels({&color, 4, 1, 1}, Words(frame), frame.layout);
+  NarrowIntoImage(frame);
   Show(frame);
 }
 

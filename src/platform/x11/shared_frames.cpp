@@ -283,14 +283,12 @@ void Put(X11SharedFrames& frames, int image) {
 
 }  // namespace
 
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale, bool* offered) {
-  *offered = false;
+X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* display = info.info.x11.display;
   if (!XShmQueryExtension(display)) return nullptr;
-  *offered = true;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
   Visual* visual = attributes.visual;
@@ -349,6 +347,9 @@ void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
   // previous put has been copied out (or enlarged) and neither image is read
   // any more.
   XSync(frames.display, False);
+  // The back buffer moves into the images rather than being copied into the
+  // free one: a copy (tools/bench) made "Present of a new frame" 3 to 4.6
+  // times a frame memcpy, against 1.8 with the move.
   int composed = surface.Pixels() == PixelsOf(*frames.images[1]) ? 1 : 0;
   MoveSurfacePixels(surface, PixelsOf(*frames.images[composed]));
   Put(frames, composed);

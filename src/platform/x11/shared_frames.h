@@ -21,11 +21,11 @@ struct X11SharedFrames;
 // window is not on X, the server has no shared memory for this client (a
 // remote display, another IPC namespace), or the screen's pixels are not
 // 32-bit words with red, green and blue where the back buffer has them.
-// `offered` tells whether the server has the extension at all. `scale` is
+// `scale` is
 // the whole factor the client area has over the back buffer each way; above
 // 1, null too where the server cannot enlarge the images (no pixmaps on
 // shared memory, or no RENDER with filters and transforms).
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale, bool* offered);
+X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale);
 // The back buffer must have left the images (MoveSurfacePixels to null).
 void FreeX11SharedFrames(X11SharedFrames* frames);
 // Whether `surface` can live in the images: the client area has the

@@ -1,12 +1,12 @@
 // The D3DX font: fontconfig picks the installed font for the face name and
-// weight (as the original's font mapper substitutes), SDL_ttf opens it.
+// weight (as the original's font mapper substitutes), FreeType opens it.
 #include "platform/d3dx_font.h"
 
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <string>
 
 #include "common/counted.h"
@@ -14,7 +14,8 @@
 #include "common/seam_state.h"
 
 struct ID3DXFont::State {
-  TTF_Font* font;
+  FT_Library library;
+  FT_Face face;
   IDirect3DDevice9* device;
   ULONG references = 1;
 };
@@ -24,7 +25,6 @@ namespace {
 struct FontFile {
   std::string path;
   int index = 0;
-  bool embolden = false;
   bool synthesizeItalic = false;
 };
 
@@ -60,9 +60,6 @@ bool FindFontFile(const char* faceName, UINT weight, BOOL italic, FontFile* file
     if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
       file->path = reinterpret_cast<const char*>(path);
       FcPatternGetInteger(match, FC_INDEX, 0, &file->index);
-      FcBool embolden = FcFalse;
-      FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
-      file->embolden = embolden == FcTrue;
       int slant = FC_SLANT_ROMAN;
       FcPatternGetInteger(match, FC_SLANT, 0, &slant);
       file->synthesizeItalic = italic && slant == FC_SLANT_ROMAN;
@@ -75,24 +72,26 @@ bool FindFontFile(const char* faceName, UINT weight, BOOL italic, FontFile* file
   return found;
 }
 
-// Negative heights are the character (em) height in pixels, which is
-// SDL_ttf's size at its 72 dpi; positive ones the cell height.
-TTF_Font* OpenAtHeight(const FontFile& file, INT height) {
-  const int size = height < 0 ? -height : height;
-  TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
-  if (font == nullptr) return nullptr;
-  if (height > 0) {
-    const int cell = TTF_FontHeight(font);
-    if (cell > 0 && TTF_SetFontSize(font, std::max(1, size * size / cell)) != 0) {
-      TTF_CloseFont(font);
-      return nullptr;
-    }
+// Negative heights are the character (em) height in pixels, positive ones
+// the cell height (ascender to descender), as the original's font mapper
+// takes them. A roman face for an italic font is slanted as the original
+// synthesises it (a shear of about 12 degrees).
+FT_Error OpenAtHeight(FT_Library library, const FontFile& file, INT height, FT_Face* face) {
+  FT_Error error = FT_New_Face(library, file.path.c_str(), file.index, face);
+  if (error != 0) return error;
+  FT_Size_RequestRec request{};
+  request.type = height < 0 ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_REAL_DIM;
+  request.height = static_cast<FT_Long>(height < 0 ? -height : height) * 64;
+  error = FT_Request_Size(*face, &request);
+  if (error != 0) {
+    FT_Done_Face(*face);
+    return error;
   }
-  int style = TTF_STYLE_NORMAL;
-  if (file.embolden) style |= TTF_STYLE_BOLD;
-  if (file.synthesizeItalic) style |= TTF_STYLE_ITALIC;
-  TTF_SetFontStyle(font, style);
-  return font;
+  if (file.synthesizeItalic) {
+    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+    FT_Set_Transform(*face, &shear, nullptr);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -108,16 +107,18 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight,
   if (SeamShouldFail(FailurePoint::D3DXCreateFontA)) return E_FAIL;
   FontFile file;
   if (!FindFontFile(faceName, weight == 0 ? FW_NORMAL : weight, italic, &file)) return E_FAIL;
-  if (TTF_Init() != 0) return E_FAIL;
-  TTF_Font* opened = OpenAtHeight(file, height);
-  if (opened == nullptr) {
-    TTF_Quit();
-    return E_FAIL;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return E_FAIL;
+  FT_Face face = nullptr;
+  const FT_Error error = OpenAtHeight(library, file, height, &face);
+  if (error != 0) {
+    FT_Done_FreeType(library);
+    return error == FT_Err_Out_Of_Memory ? E_OUTOFMEMORY : E_FAIL;
   }
-  ID3DXFont* created = Counted<ID3DXFont>::Make(opened, device);
+  ID3DXFont* created = Counted<ID3DXFont>::Make(library, face, device);
   if (created == nullptr) {
-    TTF_CloseFont(opened);
-    TTF_Quit();
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
     return E_OUTOFMEMORY;
   }
   device->AddRef();
@@ -126,8 +127,8 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT, UINT weight,
 }
 
 ID3DXFont::~ID3DXFont() {
-  TTF_CloseFont(state_->font);
-  TTF_Quit();
+  FT_Done_Face(state_->face);
+  FT_Done_FreeType(state_->library);
   LetGoDevice(*state_->device);
   delete state_;
 }
