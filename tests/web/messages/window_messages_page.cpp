@@ -29,8 +29,8 @@ int main() {
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = "recorder";
   RegisterClassExA(&windowClass);
-  const HWND window = CreateWindowExA(0, "recorder", "recorder", WS_SYSMENU, 0, 0, 800, 600, nullptr,
-                                      nullptr, windowClass.hInstance, nullptr);
+  const HWND window = CreateWindowExA(0, "recorder", "recorder", WS_SYSMENU, 0, 0, 800, 600,
+                                      nullptr, nullptr, windowClass.hInstance, nullptr);
   if (window == nullptr) return 1;
   ShowWindow(window, SW_SHOW);
   SetFocus(window);
