@@ -508,8 +508,28 @@ const checks = {
       assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", `a click on ${what}`);
       await waitFor(`the sign to go after a click on ${what}`, async () => !(await sign()));
     }
-    const { fallen, rows } = await fallenPicture(page);
+    const { fallen, rows, seeded } = await fallenPicture(page);
     assert.ok(fallen.equals(snapshot("key:4", `frames:${rows}`)), "the keys after a click beside the canvas");
+
+    // The buttons from the keyboard (Tab to a button, then Space), and by
+    // mouse, which leaves the keys with the canvas.
+    await page.focus("#keys button");
+    for (let tabs = 0; tabs < 6; ++tabs) await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), "Enter");
+    await page.keyboard.press("Space");
+    await waitForPicture(page, seeded, "Space on the button Enter to bring back the seeded field");
+    await page.keyboard.down("Shift");
+    for (let tabs = 0; tabs < 3; ++tabs) await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), "4");
+    await page.keyboard.press("Space");
+    await waitFor("Space on the button 4 to let the field fall", async () => !(await canvasPicture(page)).equals(seeded));
+    await page.mouse.click(shown.viewport.width - 5, shown.viewport.height - 5);
+    await page.click("#keys button:nth-child(6)");  // 9
+    const stopped = await stillPicture(page);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "the focus after a click on a button");
+    await page.keyboard.press("Digit4");
+    await waitFor("4 on the keyboard after a click on a button", async () => !(await canvasPicture(page)).equals(stopped));
   },
 
   // Fullscreen: the canvas alone, at the largest whole multiple that fits,
