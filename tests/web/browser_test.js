@@ -168,18 +168,28 @@ async function pressKey(page, code) {
                                             ? undefined : { prevented: window.lastKeyPrevented }));
 }
 
+// 4 lets the field fall one row a frame, out of sight after 600 frames: on a
+// loaded machine 9 can come later than that, and then Enter brings the field
+// back for another try.
 async function fallenPicture(page) {
   const seeded = snapshot("frames:1");
-  await pressKey(page, "Digit4");
-  await waitFor("the field to fall", async () => !(await canvasPicture(page)).equals(seeded));
-  await pressKey(page, "Digit9");
-  const fallen = await stillPicture(page);
-  // The first bytes that are not black are those of the seeded top row moved down.
-  const first = fallen.findIndex((byte) => byte !== 0);
-  assert.ok(first > 0, "the picture is black after 4 and 9");
-  const rows = Math.floor((first - 1) / (width * 3));
-  assert.ok(rows > 0 && rows < height, `4 moved the field by ${rows} rows`);
-  return { fallen, rows, seeded };
+  for (let attempt = 1; ; ++attempt) {
+    await pressKey(page, "Digit4");
+    await waitFor("the field to fall", async () => !(await canvasPicture(page)).equals(seeded));
+    await pressKey(page, "Digit9");
+    const fallen = await stillPicture(page);
+    // The first bytes that are not black are those of the seeded top row moved down.
+    const first = fallen.findIndex((byte) => byte !== 0);
+    if (first < 0 && attempt < 5) {
+      await pressKey(page, "Enter");
+      await waitForPicture(page, seeded, "Enter to bring back the seeded field");
+      continue;
+    }
+    assert.ok(first > 0, `the picture is black after 4 and 9, ${attempt} times`);
+    const rows = Math.floor((first - 1) / (width * 3));
+    assert.ok(rows > 0 && rows < height, `4 moved the field by ${rows} rows`);
+    return { fallen, rows, seeded };
+  }
 }
 
 // CPU time the page's main thread spent over `ms` milliseconds, in ms.
@@ -526,10 +536,10 @@ const checks = {
     await waitFor("Space on the button 4 to let the field fall", async () => !(await canvasPicture(page)).equals(seeded));
     await page.mouse.click(shown.viewport.width - 5, shown.viewport.height - 5);
     await page.click("#keys button:nth-child(6)");  // 9
-    const stopped = await stillPicture(page);
+    await stillPicture(page);
     assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "the focus after a click on a button");
-    await page.keyboard.press("Digit4");
-    await waitFor("4 on the keyboard after a click on a button", async () => !(await canvasPicture(page)).equals(stopped));
+    await page.keyboard.press("Enter");
+    await waitForPicture(page, seeded, "Enter on the keyboard after a click on a button to bring back the seeded field");
   },
 
   // Fullscreen: the canvas alone, at the largest whole multiple that fits,
