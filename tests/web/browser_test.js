@@ -430,6 +430,36 @@ const checks = {
     await waitForFrames(frame, 5, "once visible again");
   },
 
+  // While the program loads the page says so, and the line goes once it
+  // runs; the page's icon is the program's, inside the page, so that the
+  // browser asks for no other.
+  async loading(browser, url) {
+    const page = await browser.newPage();
+    const requests = [];
+    let releaseWasm;
+    const wasmHeld = new Promise((release) => { releaseWasm = release; });
+    await page.setRequestInterception(true);
+    page.on("request", async (request) => {
+      requests.push(new URL(request.url()).pathname);
+      if (request.url().endsWith(".wasm")) await wasmHeld;
+      request.continue();
+    });
+    await bounded("the page to load", page.goto(url));
+    const status = () => page.evaluate(() => document.getElementById("status").textContent);
+    await waitFor("the page to ask for its WebAssembly", () => requests.includes("/motefield.wasm"));
+    await sleep(300);
+    assert.equal(await status(), "Loading…", "the status line while the program loads");
+    assert.ok((await page.evaluate(() => document.body.innerText)).includes("Loading…"));
+    releaseWasm();
+    await waitForFrames(page, 1, "once the WebAssembly came");
+    await waitFor("the status line to go", async () => (await status()) === "");
+    const icon = fs.readFileSync(path.join(__dirname, "../../packaging/icons/motefield-32.png")).toString("base64");
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel="icon"]').href),
+                 `data:image/png;base64,${icon}`, "the page's icon");
+    await sleep(500);
+    assert.deepEqual(requests, ["/", "/motefield.js", "/motefield.wasm"], "what the page asked for");
+  },
+
   // On every screen: the whole canvas in view without scrolling or zoom, at
   // exact device pixels where they fit and scaled down (and saying so)
   // where not; the text and every button there, none over the canvas.
