@@ -631,8 +631,35 @@ const checks = {
       "could not load motefield.wasm: a page opened from disk cannot fetch it. Open motefield.html instead")));
   },
 
-  // A missing or broken file, and a missing script, are messages in the page.
-  async broken_files(browser) {
+  // A missing or broken file, a missing script and a failed fetch are
+  // messages in the page.
+  async broken_files(browser, url) {
+    {
+      const page = await browser.newPage();
+      await page.setRequestInterception(true);
+      page.on("request", (request) => {
+        if (request.url().endsWith(".wasm")) request.abort("connectionreset");
+        else request.continue();
+      });
+      await bounded("the page to load", page.goto(url));
+      const text = await waitFor("the message for a failed fetch", () => page.evaluate(() => {
+        const status = document.getElementById("status").textContent;
+        return status.startsWith("The demo could not load motefield.wasm from the server.") && status;
+      }));
+      console.log(`the fetch failed: "${text}"`);
+      await page.close();
+    }
+    {
+      // The runtime's abort while the program runs (its script's own function).
+      const page = await openDemo(browser, url);
+      await page.evaluate(() => setTimeout(() => abort("a test's abort")));
+      await waitFor("the message for the abort", () => page.evaluate(() =>
+        document.getElementById("status").textContent === "The demo stopped: a test's abort"));
+      const count = await framesPresented(page);
+      await sleep(300);
+      assert.equal(await framesPresented(page), count, "frames after the abort");
+      await page.close();
+    }
     const cases = [
       ["motefield.wasm", null, "The demo could not load motefield.wasm from the server."],
       ["motefield.wasm", Buffer.from("not a program"), "The demo stopped: "],
