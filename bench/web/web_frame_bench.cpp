@@ -14,17 +14,15 @@
 #include "sim/millisecond_clock.h"
 
 int main() {
-  // Level 4 reads the clock the page's program reads.
+  // Level 4 reads the clock as the page's program does: the platform's clock,
+  // told where each pass begins and ends.
   millisecondClock = timeGetTime;
+  clockPassMarks = {BeginClockPass, EndClockPass};
   MemoryFrame memory;
   for (const int level : {0, 1, 2, 3, 4, 9}) {
     StartField(level);
-    // Level 4 reads the clock once or twice per particle, and each read of
-    // the page's clock costs far more than the desktop's: a tenth of the
-    // frames keeps its run within a minute.
-    const int frames = level == 4 ? kFramesTimed / 10 : kFramesTimed;
     std::vector<double> frameMilliseconds;
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < kFramesTimed; ++frame) {
       KeepSchedule(frame, level);
       memory.Clear();
       const double start = emscripten_get_now();

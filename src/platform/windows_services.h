@@ -100,7 +100,10 @@
 //  - Error boxes are modal dialogs in the page; debugger output goes to the
 //    browser's console; GetCursorPos gives where the last mouse event over
 //    the canvas was (the page learns nothing of the pointer elsewhere).
-//  - timeGetTime is performance.now(), about half a microsecond a read.
+//  - timeGetTime is the page's monotonic clock (performance.now(), about
+//    half a microsecond a call) in milliseconds, cut to 32 bits; between
+//    BeginClockPass and EndClockPass it looks at the clock only on every few
+//    reads, as on the desktop.
 #pragma once
 
 #include "platform/windows_types.h"

@@ -48,6 +48,7 @@ EM_JS(void, JsRequestPaint, (), {
   Module.motefieldPaintPending = true;
   requestAnimationFrame(function() {
     Module.motefieldPaintPending = false;
+    if (Module.onAnimationFrame) Module.onAnimationFrame();
     var pixels = Module._ShowNewestFrame();
     if (!pixels || !Module.motefieldContext) return;
     var canvas = Module.canvas;

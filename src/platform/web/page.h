@@ -22,7 +22,8 @@ bool PageVisible();
 // UpdateWindow: the whole canvas in one colour (0xAARRGGBB).
 void PageFill(uint32_t color);
 // Present: the canvas is to show the newest frame at the next animation
-// frame, when the page takes it through ShowNewestFrame.
+// frame, when the page takes it through ShowNewestFrame (after calling the
+// page's Module.onAnimationFrame, where it has one).
 void PageRequestPaint();
 // MessageBoxA: a modal dialog with the caption and the text; returns when the
 // user closes it. The program waits meanwhile, as behind a modal box.

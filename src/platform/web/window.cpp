@@ -48,9 +48,14 @@ BOOL DestroyWindow(HWND window) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr || record->destroying) return FALSE;
   record->destroying = true;
-  SendMessageA(window, WM_DESTROY, 0, 0);
-  if (ActiveWindow() == window) MoveActivation(nullptr, true);
+  // As on the desktop, the active window is sent its deactivation before it
+  // hears of its destruction.
+  if (ActiveWindow() == window) {
+    MoveActivation(nullptr, true);
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+  }
   if (ForegroundWindow() == window) BringForward(nullptr);
+  SendMessageA(window, WM_DESTROY, 0, 0);
   StopPageEvents();
   UnregisterWindow(record);
   DropMessagesFor(window);
@@ -63,6 +68,7 @@ void RetitleWindow(WindowRecord& window, const char* text) {
   PageSetTitle(window.title.c_str());
 }
 
-void CloseOnAltF4(HWND window) { SendMessageA(window, WM_CLOSE, 0, 0); }
+// The close box's command, posted once, as the desktop's window system does.
+void CloseOnAltF4(HWND window) { PostCloseOnce(window); }
 
 void TakeKeyboardFocus(WindowRecord&) { PageFocusCanvas(); }
