@@ -7,6 +7,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
+  libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   libx11-xcb-dev libxcb-shm0-dev wayland-protocols
   libxrender-dev
   libpng-dev
@@ -21,7 +22,7 @@ test_packages=(
   mingw-w64 wine wine64 unzip
   emscripten chromium nodejs npm
   zenity
-  sway wtype jq cage xwayland mutter dbus libxkbcommon-dev
+  sway wtype jq cage xwayland mutter dbus
   x11-xserver-utils
   grim
 )
