@@ -24,7 +24,7 @@ test_packages=(
   zenity
   sway wtype jq cage xwayland mutter dbus
   x11-xserver-utils
-  grim
+  grim strace
 )
 
 # install_packages: the build packages and the test packages.

@@ -64,17 +64,20 @@ class CompositorEventsTest : public ::testing::Test {
     return StartWith(std::string("WAYLAND_DISPLAY=") + compositor.Socket(), streams);
   }
 
-  // The program on Wayland alone, its display given by `variable`.
-  static ChildProcess StartWith(const std::string& variable, const ChildStreams& streams) {
-    return ChildProcess::Start({"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
-                                "WAYLAND_DISPLAY", "-u", "WAYLAND_SOCKET", variable,
-                                // For the sanitizer build (harmless otherwise):
-                                // leaks of the libraries behind Wayland are
-                                // not the program's.
-                                "LSAN_OPTIONS=suppressions=" WAYLAND_LSAN_SUPPRESSIONS
-                                ":print_suppressions=0:fast_unwind_on_malloc=0",
-                                MOTEFIELD_PROGRAM},
-                               streams);
+  // The program on Wayland alone, its display given by `variable`, run
+  // through `wrapper` (a command and its arguments) if any.
+  static ChildProcess StartWith(const std::string& variable, const ChildStreams& streams,
+                                const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
+                                     "WAYLAND_DISPLAY", "-u", "WAYLAND_SOCKET", variable,
+                                     // For the sanitizer build (harmless
+                                     // otherwise): leaks of the libraries
+                                     // behind Wayland are not the program's.
+                                     "LSAN_OPTIONS=suppressions=" WAYLAND_LSAN_SUPPRESSIONS
+                                     ":print_suppressions=0:fast_unwind_on_malloc=0"};
+    command.insert(command.end(), wrapper.begin(), wrapper.end());
+    command.push_back(MOTEFIELD_PROGRAM);
+    return ChildProcess::Start(command, streams);
   }
 
   // Serves the program until its window is on screen.
@@ -502,6 +505,27 @@ TEST_F(CompositorEventsTest, ABrokenHandedOverConnectionIsRefused) {
     const std::string text = error.Text();
     EXPECT_NE(text.find(item.reason), std::string::npos) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// memfd_create refused (as by a sandbox's seccomp filter, here strace's
+// fault injection): the buffers live in a file of the runtime folder, and
+// the window shows its frames as usual. (LeakSanitizer cannot look at a
+// traced process: the sanitizer build looks for no leaks here.)
+TEST_F(CompositorEventsTest, FramesWithoutMemfd) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program =
+      StartWith(std::string("WAYLAND_DISPLAY=") + compositor.Socket(), {},
+                {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", "/dev/null", "-e",
+                 "trace=memfd_create", "-e", "inject=memfd_create:error=EPERM"});
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+  EXPECT_EQ(compositor.Commits().back().buffer, kOwnSize);
+  ExpectCleanClose(compositor, program);
 }
 
 }  // namespace

@@ -112,8 +112,14 @@ bool MakeBuffers(WaylandSession& session, WaylandBuffers& buffers, Layout layout
   return true;
 }
 
+bool Refused(const WaylandBuffers& buffers, Layout layout) {
+  return buffers.refusedWidth == layout.width && buffers.refusedHeight == layout.height &&
+         buffers.refusedScale == layout.scale;
+}
+
 // The buffers at the window's size and scale, made anew when they are not;
-// false when they could not be (the old ones stay).
+// where that size cannot be had the old ones stay, and frames are scaled
+// into them. False when there are none.
 bool UpToDate(WaylandSession& session, WaylandWindow& window) {
   const Layout wanted = Wanted(session, window);
   WaylandBuffers& buffers = window.buffers;
@@ -122,7 +128,13 @@ bool UpToDate(WaylandSession& session, WaylandWindow& window) {
     return true;
   }
   std::string why;
-  return MakeBuffers(session, buffers, wanted, &why);
+  if (Refused(buffers, wanted) || !MakeBuffers(session, buffers, wanted, &why)) {
+    buffers.refusedWidth = wanted.width;
+    buffers.refusedHeight = wanted.height;
+    buffers.refusedScale = wanted.scale;
+    return buffers.memory != nullptr;
+  }
+  return true;
 }
 
 int FreeIndex(const WaylandBuffers& buffers) {
@@ -196,6 +208,7 @@ void DropWaylandBuffers(WaylandBuffers& buffers) {
 
 bool BuffersOutOfDate(const WaylandSession& session, const WaylandWindow& window) {
   const Layout wanted = Wanted(session, window);
+  if (Refused(window.buffers, wanted)) return false;
   return window.buffers.width != wanted.width || window.buffers.height != wanted.height ||
          window.buffers.scale != wanted.scale;
 }

@@ -57,6 +57,11 @@ struct WaylandBuffers {
   std::size_t bytes = 0;
   WaylandBuffer buffers[2];
   int shown = -1;  // last committed, holding the last picture
+  // The size and scale that could not be had (no memory for them): not
+  // tried again, the buffers there are kept.
+  int refusedWidth = 0;
+  int refusedHeight = 0;
+  int refusedScale = 0;
 };
 
 // A toplevel's configure, in force with the surface's configure after it.
