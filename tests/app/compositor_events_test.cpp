@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,96 @@ TEST_F(CompositorEventsTest, FramesWithoutMemfd) {
   ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
   EXPECT_EQ(compositor.Commits().back().buffer, kOwnSize);
   ExpectCleanClose(compositor, program);
+}
+
+}  // namespace
+
+namespace {
+
+// Random orders and values of what the compositor sends, sanitised to what
+// a compositor may send: configures of any size and state (up to
+// 1000 x 1000, so that at a scale of 8 the buffers stay below 64 million
+// pixels and the run quick), keyboard focus coming and going (also before
+// any keymap), keymaps replaced, modifier groups of any value, output
+// scales from 1 to 12, the surface entering the output, client-side
+// decorations asked for. The program must never crash, and end with 0 when
+// closed. MOTEFIELD_COMPOSITOR_FUZZ_SEED picks another sequence (tools/test
+// passes seeds from the clock); the failing one is in the failure message.
+TEST_F(CompositorEventsTest, RandomEventOrdersNeverCrashTheProgram) {
+  const char* given = std::getenv("MOTEFIELD_COMPOSITOR_FUZZ_SEED");
+  const uint32_t seed =
+      given != nullptr ? static_cast<uint32_t>(std::strtoul(given, nullptr, 10)) : 1;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto pick = [&](uint32_t below) {
+    return std::uniform_int_distribution<uint32_t>(0, below - 1)(random);
+  };
+  ScriptedCompositor compositor(/*keymap=*/pick(2) == 0, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  const std::string goodKeymap = std::string(
+                                     "xkb_keymap { xkb_keycodes { include \"evdev\" }; "
+                                     "xkb_types { include \"complete\" }; "
+                                     "xkb_compat { include \"complete\" }; "
+                                     "xkb_symbols { include \"pc+us+de:2\" }; };") +
+                                 '\0';
+  const std::vector<uint32_t> placing{XDG_TOPLEVEL_STATE_MAXIMIZED, XDG_TOPLEVEL_STATE_FULLSCREEN,
+                                      XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_TOP};
+  std::string steps;
+  for (int step = 0; step < 60 && program.Running(); ++step) {
+    switch (pick(8)) {
+      case 0: {
+        std::vector<uint32_t> states;
+        for (uint32_t state : placing) {
+          if (pick(3) == 0) states.push_back(state);
+        }
+        const Size size{static_cast<int32_t>(pick(1001)), static_cast<int32_t>(pick(1001))};
+        compositor.Configure(size, states);
+        steps +=
+            "configure " + std::to_string(size.width) + "x" + std::to_string(size.height) + "; ";
+        break;
+      }
+      case 1:
+        compositor.FocusKeyboard();
+        steps += "focus; ";
+        break;
+      case 2:
+        compositor.UnfocusKeyboard();
+        steps += "unfocus; ";
+        break;
+      case 3:
+        compositor.SendKeymap(goodKeymap);
+        steps += "keymap; ";
+        break;
+      case 4: {
+        const uint32_t group = static_cast<uint32_t>(random());
+        compositor.SendModifiers(group);
+        steps += "modifiers " + std::to_string(group) + "; ";
+        break;
+      }
+      case 5: {
+        const int32_t scale = static_cast<int32_t>(1 + pick(12));
+        compositor.SetOutputScale(scale);
+        steps += "scale " + std::to_string(scale) + "; ";
+        break;
+      }
+      case 6:
+        compositor.EnterOutput();
+        steps += "enter; ";
+        break;
+      default:
+        if (pick(4) == 0) {
+          compositor.WantClientSideDecorations();
+          steps += "client-side decorations; ";
+        }
+        break;
+    }
+    compositor.RunUntil([&] { return !program.Running(); }, static_cast<int>(pick(60)));
+  }
+  ASSERT_TRUE(program.Running()) << "ended, signal " << program.Wait(0).Signal()
+                                 << " after: " << steps;
+  ExpectCleanClose(compositor, program);
+  EXPECT_FALSE(HasFailure()) << "after: " << steps;
 }
 
 }  // namespace

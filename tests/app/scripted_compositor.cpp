@@ -113,7 +113,7 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
   wl_global_create(display_, &zxdg_decoration_manager_v1_interface, 1, this,
                    Bind<&zxdg_decoration_manager_v1_interface>);
   outputGlobal_ =
-      wl_global_create(display_, &wl_output_interface, 2, this, Bind<&wl_output_interface>);
+      wl_global_create(display_, &wl_output_interface, 3, this, Bind<&wl_output_interface>);
   wl_global_create(display_, &zwp_idle_inhibit_manager_v1_interface, 1, this,
                    Bind<&zwp_idle_inhibit_manager_v1_interface>);
   wl_global_create(display_, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
@@ -121,6 +121,7 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
 
 ScriptedCompositor::~ScriptedCompositor() {
   wl_display_destroy_clients(display_);
+  for (wl_global* output : removedOutputs_) wl_global_destroy(output);
   wl_display_destroy(display_);
 }
 
@@ -182,9 +183,21 @@ void ScriptedCompositor::EnterOutput() {
   }
 }
 
+// As real compositors do: the global is withdrawn first, and a client that
+// binds it before hearing so still may; it is destroyed with the compositor.
 void ScriptedCompositor::RemoveOutput() {
-  if (outputGlobal_ != nullptr) wl_global_destroy(outputGlobal_);
+  if (outputGlobal_ != nullptr) {
+    wl_global_remove(outputGlobal_);
+    removedOutputs_.push_back(outputGlobal_);
+  }
   outputGlobal_ = nullptr;
+}
+
+void ScriptedCompositor::RestoreOutput() {
+  if (outputGlobal_ == nullptr) {
+    outputGlobal_ =
+        wl_global_create(display_, &wl_output_interface, 3, this, Bind<&wl_output_interface>);
+  }
 }
 
 void ScriptedCompositor::SendKeymapBytes(wl_resource* keyboard, const std::string& bytes) {

@@ -89,8 +89,9 @@ class ScriptedCompositor {
   void SetOutputScale(int32_t scale);
   // The toplevel's surface enters the output.
   void EnterOutput();
-  // The output goes away (its global is removed).
+  // The output goes away (its global is removed), or comes back.
   void RemoveOutput();
+  void RestoreOutput();
 
   // Every request of every client comes here, with the object it made, if
   // any; public for the dispatcher.
@@ -138,6 +139,7 @@ class ScriptedCompositor {
   std::vector<wl_resource*> keyboards_;
   std::vector<wl_resource*> outputs_;
   wl_global* outputGlobal_ = nullptr;
+  std::vector<wl_global*> removedOutputs_;
   wl_resource* focus_ = nullptr;  // surface with the keyboard focus
   bool wantFocus_ = false;        // the next toplevel shown gets the focus
   uint32_t acked_ = 0;

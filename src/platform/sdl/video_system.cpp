@@ -109,11 +109,10 @@ void SetPresentationHints() {
   // Close requests are handled here, once, for the main window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The desktop matches the window to its entry by WM_CLASS (X) or app id
-  // (Wayland), whatever the executable is called. SDL reads both only from
-  // the environment.
+  // The desktop matches the window to its entry by WM_CLASS, whatever the
+  // executable is called (on Wayland the app id is the program's own). SDL
+  // reads it only from the environment.
   setenv("SDL_VIDEO_X11_WMCLASS", "motefield", 1);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "motefield", 1);
 }
 
 // A program started with stdin, stdout or stderr closed would get the display
