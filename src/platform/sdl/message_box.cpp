@@ -64,7 +64,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   const bool ownSignals = !VideoRunning();
   if (ownSignals) InstallCloseSignals();
   bool shown = false;
-  const bool onWayland = VideoRunning() && std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+  const bool onWayland = VideoRunning() && !VideoOnSdl();
   if (!onWayland && X11DisplayReachable()) {
     shown = ShowX11BoxInChild(caption, text, record ? X11WindowNumber(record->sdl) : 0);
   } else {

@@ -262,6 +262,8 @@ void DiscardWindowsAtExitWith(void (*discard)()) { State().discardWindows = disc
 
 bool VideoRunning() { return State().running; }
 
+bool VideoOnSdl() { return State().running && State().onSdl; }
+
 std::string VideoFailure() { return State().failure; }
 
 bool HeadlessVideo() {
