@@ -21,7 +21,7 @@ expect() {  # expect pass|fail WHAT COMMAND...
 # Includes: FILE (under platform/) and the line added to it.
 include_cases=(
   "pass|x11/frame.cpp|#include <X11/Xlib.h>"
-  "pass|x11/frame.cpp|#include <SDL_syswm.h>"
+  "fail|x11/frame.cpp|#include <SDL_syswm.h>"
   "pass|wayland/seat.cpp|#include <wayland-client.h>"
   "pass|sdl/window.cpp|#include <SDL.h>"
   "pass|sdl/window.cpp|#include \"x11/frame.h\""

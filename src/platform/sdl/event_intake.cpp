@@ -9,11 +9,9 @@
 #include "common/input_state.h"
 #include "common/message_queue.h"
 #include "common/window_registry.h"
-#include "sdl/cursor_position.h"
 #include "sdl/window_ids.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "x11/events.h"
 
 namespace {
 
@@ -22,15 +20,12 @@ constexpr int32_t WheelStep = 120;
 
 void TakeKey(const SDL_KeyboardEvent& key) {
   const Uint16 modifiers = key.keysym.mod;
-  // Right Alt that the layout uses as AltGr is Ctrl+Alt, as on the original:
-  // a key pressed with it is an ordinary key, not a system key.
-  const bool altGr = (modifiers & KMOD_RALT) != 0 && RightAltIsAltGr();
   const KeyStroke stroke{static_cast<uint32_t>(key.keysym.scancode),
                          static_cast<uint32_t>(key.keysym.sym),
                          key.state == SDL_PRESSED,
                          key.repeat != 0,
                          (modifiers & KMOD_ALT) != 0,
-                         (modifiers & KMOD_CTRL) != 0 || altGr,
+                         (modifiers & KMOD_CTRL) != 0,
                          (modifiers & KMOD_SHIFT) != 0,
                          (modifiers & KMOD_NUM) != 0};
   const KeyMessage translated = TranslateKey(stroke);
@@ -104,7 +99,7 @@ void TakeMouseMotion(const SDL_MouseMotionEvent& motion) {
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(record->sdl, &left, &top);
-    NoteCursor(ProgramCursor(*record, {left + motion.x, top + motion.y}));
+    NoteCursor({left + motion.x, top + motion.y});
   }
 }
 

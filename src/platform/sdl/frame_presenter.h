@@ -1,7 +1,6 @@
-// One way of presenting per window, chosen once by PrepareFrames when the
-// window's frames are prepared: X shared images (enlarged by the server on a
-// high-density desktop), an X converted image or SDL's window surface. The
-// window record owns its way; the window presenter only forwards to it.
+// The way an SDL window's frames reach its surface, made by PrepareFrames
+// when the window's frames are prepared. The window record owns it; the
+// window presenter only forwards to it.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +9,6 @@
 #include "platform/direct3d9.h"
 
 struct WindowRecord;
-struct X11Frame;
-struct X11SharedFrames;
 
 class FramePresenter {
  public:
@@ -30,10 +27,3 @@ class FramePresenter {
 // SDL's window surface: the back buffer lives in it where size and layout
 // match, else it is copied in (scaled or converted) once per frame.
 std::unique_ptr<FramePresenter> MakeWindowSurfacePresenter();
-// Frames converted into an X image of our own and put through the connection.
-std::unique_ptr<FramePresenter> MakeConvertedImagePresenter(X11Frame* frame);
-// The two X shared-memory images, which hold the back buffer while the
-// window has its size (times the scale on a high-density desktop, where the
-// server enlarges them); frames of another size go the other way.
-std::unique_ptr<FramePresenter> MakeSharedImagePresenter(
-    X11SharedFrames* frames, std::unique_ptr<FramePresenter> otherSizes);

@@ -64,9 +64,9 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   const bool ownSignals = !VideoRunning();
   if (ownSignals) InstallCloseSignals();
   bool shown = false;
-  const bool onWayland = VideoRunning() && !VideoOnSdl();
+  const bool onWayland = VideoOnWayland();
   if (!onWayland && X11DisplayReachable()) {
-    shown = ShowX11BoxInChild(caption, text, record ? X11WindowNumber(record->sdl) : 0);
+    shown = ShowX11BoxInChild(caption, text, record ? record->xWindow : 0);
   } else {
     BeginBoxChild();
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;

@@ -1,5 +1,5 @@
-// SDL windows, their events, frames through the way each window chose, the
-// cursor and the screen saver.
+// SDL windows on SDL's drivers without a screen, their events, frames
+// through SDL's window surface, the cursor and the screen saver.
 #include "sdl/sdl_window_system.h"
 
 #include <SDL.h>
@@ -10,11 +10,6 @@
 #include "sdl/frame_in_surface.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "x11/pointer.h"
-#include "x11/request_time.h"
-#include "x11/screen_saver.h"
-#include "x11/window_icon.h"
-#include "x11/window_mapping.h"
 
 namespace {
 
@@ -32,7 +27,6 @@ class SdlWindowSystem final : public WindowSystem {
       return false;
     }
     window.sdlId = SDL_GetWindowID(window.sdl);
-    if (window.windowClass->icon != nullptr) SetX11WindowIcon(window.sdl);
     if (PrepareFrames(window, why)) return true;
     SDL_DestroyWindow(window.sdl);
     window.sdl = nullptr;
@@ -49,11 +43,7 @@ class SdlWindowSystem final : public WindowSystem {
   }
 
   bool Show(WindowRecord& window) override {
-    if (!Shown(window) && !MapWindowOnX(window.sdl)) return false;
     SDL_ShowWindow(window.sdl);
-    // The window manager activates on request; without one, the focus is
-    // taken directly.
-    if (AskServerTimeOnX(window.sdl)) SDL_PumpEvents();
     SDL_RaiseWindow(window.sdl);
     SDL_SetWindowInputFocus(window.sdl);
     return true;
@@ -78,8 +68,6 @@ class SdlWindowSystem final : public WindowSystem {
 
   void ClientSize(WindowRecord& window, int* width, int* height) override {
     SDL_GetWindowSize(window.sdl, width, height);
-    *width /= window.scale;
-    *height /= window.scale;
   }
 
   void SetFullScreen(WindowRecord& window, bool fullScreen) override {
@@ -89,12 +77,11 @@ class SdlWindowSystem final : public WindowSystem {
   // SDL by itself holds the screen saver off for as long as its video runs;
   // it is told not to (sdl/video_system.cpp), and the active window holds
   // it off instead.
-  void HoldScreenOn(WindowRecord& window, bool hold) override {
+  void HoldScreenOn(WindowRecord&, bool hold) override {
     if (hold) {
       SDL_DisableScreenSaver();
     } else {
       SDL_EnableScreenSaver();
-      LetX11ScreenSaverRun(window.sdl);
     }
   }
 

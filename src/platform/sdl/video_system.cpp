@@ -15,11 +15,11 @@
 
 #include "common/window_system.h"
 #include "sdl/close_signals.h"
-#include "sdl/native_events.h"
 #include "sdl/sdl_window_system.h"
 #include "sdl/window_presenter.h"
 #include "wayland/wayland_window_system.h"
 #include "x11/display.h"
+#include "x11/x11_window_system.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ struct VideoState {
   int windowHolders = 0;
   int otherHolders = 0;
   bool running = false;
-  bool onX11 = false;
   bool onSdl = false;
+  bool onWayland = false;
   std::unique_ptr<WindowSystem> system;
   bool exiting = false;
   bool exitHandlerRegistered = false;
@@ -77,14 +77,13 @@ void StopVideo() {
   state.running = false;
   UseWindowSystem(nullptr);
   RemoveCloseSignals();
-  if (state.onX11) StopWatchingX11Events();
-  state.onX11 = false;
   state.system.reset();
   if (state.onSdl) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
   state.onSdl = false;
+  state.onWayland = false;
 }
 
 // Windows the program never destroyed go once it has released everything
@@ -99,20 +98,13 @@ void OnProcessExit() {
 }
 
 void SetPresentationHints() {
-  // The window surface through X11 shared memory instead of OpenGL, which
-  // costs several milliseconds per frame without a GPU.
+  // The window surface in memory instead of OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A windowed demo leaves the desktop's compositor alone.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The active window holds the screen saver off (sdl/screen_saver.cpp).
+  // The active window holds the screen saver off (sdl/screen_hold.cpp).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Close requests are handled here, once, for the main window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The desktop matches the window to its entry by WM_CLASS, whatever the
-  // executable is called (on Wayland the app id is the program's own). SDL
-  // reads it only from the environment.
-  setenv("SDL_VIDEO_X11_WMCLASS", "motefield", 1);
 }
 
 // A program started with stdin, stdout or stderr closed would get the display
@@ -134,6 +126,11 @@ bool StartDriver(const std::string& driver, std::string* why, bool* refused) {
   VideoState& state = State();
   if (IsWaylandDriver(driver.c_str())) {
     state.system = StartWaylandWindowSystem(why, refused);
+    state.onWayland = state.system != nullptr;
+    return state.onWayland;
+  }
+  if (strcasecmp(driver.c_str(), "x11") == 0) {
+    state.system = StartX11WindowSystem(why);
     return state.system != nullptr;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
@@ -213,7 +210,7 @@ bool StartVideo() {
     } else if (!started) {
       const char* display = std::getenv("DISPLAY");
       if (display != nullptr && display[0] != '\0') {
-        state.failure = XDisplayFailure(x11Error);
+        state.failure = x11Error;
       } else if (std::getenv("WAYLAND_DISPLAY") != nullptr ||
                  std::getenv("WAYLAND_SOCKET") != nullptr) {
         state.failure = waylandError;
@@ -229,8 +226,6 @@ bool StartVideo() {
   }
   state.running = true;
   UseWindowSystem(state.system.get());
-  state.onX11 = state.onSdl && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-  if (state.onX11) WatchX11Events();
   InstallCloseSignals();
   if (state.onSdl) FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {
@@ -262,7 +257,7 @@ void DiscardWindowsAtExitWith(void (*discard)()) { State().discardWindows = disc
 
 bool VideoRunning() { return State().running; }
 
-bool VideoOnSdl() { return State().running && State().onSdl; }
+bool VideoOnWayland() { return State().running && State().onWayland; }
 
 std::string VideoFailure() { return State().failure; }
 

@@ -21,9 +21,8 @@ void DiscardWindowsAtExitWith(void (*discard)());
 // The message pump, device reads and the cursor: true while SDL's video
 // system is up (SDL calls are only made then).
 bool VideoRunning();
-// Message boxes: true while the video system runs through SDL (X11 or a
-// driver without a screen), not through the Wayland window system.
-bool VideoOnSdl();
+// Message boxes: true while the video system runs on Wayland.
+bool VideoOnWayland();
 // Direct3DCreate9 and window creation, after HoldVideo failed: why.
 std::string VideoFailure();
 // Message boxes: true when SDL_VIDEODRIVER names a driver without a screen

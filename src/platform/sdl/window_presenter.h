@@ -8,10 +8,8 @@
 #include "platform/direct3d9.h"
 #include "sdl/window_record.h"
 
-// At creation: chooses, once, the way the window's frames reach the screen
-// (X shared images, an X converted image for a 30-bit screen, or SDL's
-// window surface); the record owns it. False, with the reason in `why`, on a
-// screen no frame can be shown on (256 colours).
+// At creation: the window's frames go through SDL's window surface; the
+// record owns the way. False, with the reason in `why`, where none can.
 bool PrepareFrames(WindowRecord& window, std::string* why);
 // Before the window goes: the way PrepareFrames chose ends.
 void DropFrames(WindowRecord& window);

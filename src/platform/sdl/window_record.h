@@ -25,14 +25,14 @@ struct WindowRecord {
   int width = 0;
   int height = 0;
   bool destroying = false;
+  // The X window, on the X window system (0 elsewhere): the error boxes'
+  // owner, and what X errors and events about the program's windows name.
+  unsigned long xWindow = 0;
   SDL_Window* sdl = nullptr;
   uint32_t sdlId = 0;
   // The back buffer whose pixels live in the window surface or in the
   // shared images, if any.
   IDirect3DSurface9* frameInSurface = nullptr;
-  // Device pixels to a program pixel each way on a high-density X desktop:
-  // the client area is this many times the size the program sees.
-  int scale = 1;
   // The one way the window's frames reach the screen, chosen when they are
   // prepared.
   std::unique_ptr<FramePresenter> presenter = nullptr;

@@ -1,5 +1,5 @@
 // Presenting through SDL's window surface (with framebuffer acceleration off,
-// on X an X shared-memory image of SDL's, which it puts and then waits for).
+// an image in memory).
 #include <SDL.h>
 
 #include "common/memory_surface.h"

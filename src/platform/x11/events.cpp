@@ -1,6 +1,5 @@
 #include "x11/events.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -17,17 +16,10 @@ namespace {
 bool rightAltIsAltGr = false;
 XErrorHandler previousErrorHandler = nullptr;
 
-Window XWindowOf(const WindowRecord& record) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(record.sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
-}
-
 bool IsProgramWindow(Window window) {
   if (window == 0) return false;
   for (const WindowRecord* record : LiveWindows()) {
-    if (XWindowOf(*record) == window) return true;
+    if (record->xWindow == window) return true;
   }
   return false;
 }
@@ -85,9 +77,7 @@ void StopWatchingX11Errors() {
   previousErrorHandler = nullptr;
 }
 
-bool TakeX11Event(SDL_SysWMmsg& message) {
-  if (message.subsystem != SDL_SYSWM_X11) return false;
-  XEvent& x = message.msg.x11.event;
+void TakeX11Event(XEvent& x) {
   switch (x.type) {
     case DestroyNotify:
       if (IsProgramWindow(x.xdestroywindow.window)) EndForLostWindow();
@@ -104,7 +94,6 @@ bool TakeX11Event(SDL_SysWMmsg& message) {
     default:
       break;
   }
-  return true;
 }
 
 bool RightAltIsAltGr() { return rightAltIsAltGr; }

@@ -1,6 +1,5 @@
 #include "x11/message_box_window.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -123,14 +122,6 @@ bool X11DisplayReachable() {
   if (display == nullptr) return false;
   XCloseDisplay(display);
   return true;
-}
-
-unsigned long X11WindowNumber(SDL_Window* window) {
-  if (window == nullptr) return 0;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
 }
 
 bool ShowX11MessageBox(const std::string& caption, const std::string& text, unsigned long owner) {

@@ -6,13 +6,8 @@
 
 #include <string>
 
-struct SDL_Window;
-
 // Whether the X display (DISPLAY) can be opened at all.
 bool X11DisplayReachable();
-// The X window behind an SDL window, the box's owner; 0 off X or without a
-// window.
-unsigned long X11WindowNumber(SDL_Window* window);
 // In the child process that shows the box: the box on its own connection,
 // over `owner` when it is not 0, until it is dismissed. False when it could
 // not be shown (no display, or the connection failed).
