@@ -7,21 +7,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-#include "common/window_registry.h"
-#include "sdl/window_record.h"
+#include <vector>
 
 namespace {
 
 bool rightAltIsAltGr = false;
+std::vector<Window> programWindows;
 XErrorHandler previousErrorHandler = nullptr;
 
 bool IsProgramWindow(Window window) {
-  if (window == 0) return false;
-  for (const WindowRecord* record : LiveWindows()) {
-    if (record->xWindow == window) return true;
-  }
-  return false;
+  return window != 0 &&
+         std::find(programWindows.begin(), programWindows.end(), window) != programWindows.end();
 }
 
 // Nothing of the program can go on without its window: exit handlers would
@@ -69,6 +65,11 @@ void FocusOnClickWithoutManager(XButtonEvent& click) {
 }
 
 }  // namespace
+
+void NoteProgramWindow(Window window, bool live) {
+  std::erase(programWindows, window);
+  if (live) programWindows.push_back(window);
+}
 
 void WatchX11Errors() { previousErrorHandler = XSetErrorHandler(OnXError); }
 

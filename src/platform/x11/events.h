@@ -9,6 +9,9 @@
 // program's requests ends it with one line on stderr.
 void WatchX11Errors();
 void StopWatchingX11Errors();
+// Window creation (live) and destruction: the X windows that are the
+// program's.
+void NoteProgramWindow(Window window, bool live);
 // Every event the X window system takes in, before its own handling.
 void TakeX11Event(XEvent& event);
 // The right Alt key last pressed was the layout's AltGr (ISO_Level3_Shift),

@@ -1,5 +1,7 @@
-#include "x11/message_box_window.h"
-
+// Error boxes on X: a small window of our own with the caption as its
+// title, the text and an OK button, drawn with the server's core font (so
+// that it reads also where fontconfig finds no font, the font's own error).
+// Enter, Escape, Space, a click on OK and the close box end it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "common/window_system.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // connection, a top-level window per program window with the properties
 // window managers and task bars read, and the window's events turned into
 // the program's messages, activation and input state.
-#include "x11/x11_window_system.h"
-
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,14 +20,16 @@
 #include "common/input_state.h"
 #include "common/memory_surface.h"
 #include "common/message_queue.h"
+#include "common/window_record.h"
 #include "common/window_registry.h"
-#include "sdl/window_record.h"
+#include "common/window_system.h"
 #include "x11/density.h"
 #include "x11/display.h"
 #include "x11/events.h"
 #include "x11/frame.h"
 #include "x11/pointer.h"
 #include "x11/request_time.h"
+#include "x11/round_trip.h"
 #include "x11/screen_saver.h"
 #include "x11/shared_frames.h"
 #include "x11/window_icon.h"
@@ -70,6 +70,9 @@ uint32_t CharacterOf(KeySym symbol) {
   return 0;
 }
 
+// The running X window system's connection, for the benchmarks' round trip.
+Display* runningDisplay = nullptr;
+
 struct Atoms {
   Atom deleteWindow;
   Atom protocols;
@@ -92,6 +95,7 @@ struct Atoms {
 // the window system is made before the display is known to serve it: the
 // sanitizer build's type checks on it need descriptors of their own.
 Display* ConnectX11(std::string* why) {
+  EndOnLostDisplay();
   errno = 0;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -115,6 +119,7 @@ class X11WindowSystem final : public WindowSystem {
  public:
   explicit X11WindowSystem(Display* display) { Start(display); }
   ~X11WindowSystem() override {
+    runningDisplay = nullptr;
     StopWatchingX11Errors();
     XCloseDisplay(display_);
   }
@@ -124,6 +129,7 @@ class X11WindowSystem final : public WindowSystem {
   // A display that ConnectX11 opened.
   void Start(Display* display) {
     display_ = display;
+    runningDisplay = display;
     WatchX11Errors();
     // Held keys repeat as presses alone, without a release before each.
     Bool detectable = False;
@@ -171,7 +177,7 @@ class X11WindowSystem final : public WindowSystem {
       DestroyXWindow(*window);
       return false;
     }
-    record.xWindow = window->window;
+    NoteProgramWindow(window->window, true);
     windows_.push_back(std::move(window));
     XFlush(display_);
     return true;
@@ -183,7 +189,7 @@ class X11WindowSystem final : public WindowSystem {
     TakeFrameOut(*window);
     FreeX11Frame(window->converted);
     FreeX11SharedFrames(window->shared);
-    record.xWindow = 0;
+    NoteProgramWindow(window->window, false);
     DestroyXWindow(*window);
     XFlush(display_);
     std::erase_if(windows_, [&](const auto& known) { return known.get() == window; });
@@ -306,6 +312,11 @@ class X11WindowSystem final : public WindowSystem {
       poll(&connection, 1, timeoutMs);
     }
     TakeInEvents();
+  }
+
+  unsigned long BoxOwner(const WindowRecord& record) override {
+    const X11Window* window = Of(record);
+    return window != nullptr ? window->window : 0;
   }
 
   bool CursorPosition(POINT* point) override {
@@ -699,4 +710,8 @@ std::unique_ptr<WindowSystem> StartX11WindowSystem(std::string* why) {
   Display* display = ConnectX11(why);
   if (display == nullptr) return nullptr;
   return std::make_unique<X11WindowSystem>(display);
+}
+
+void RoundTripToX11Server() {
+  if (runningDisplay != nullptr) XSync(runningDisplay, False);
 }
