@@ -219,7 +219,9 @@ class X11WindowSystem final : public WindowSystem {
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureNotifyMask | SubstructureRedirectMask, &request);
     XSetInputFocus(display_, window->window, RevertToNone, now);
-    XFlush(display_);
+    // ShowWindow returns once the server has taken the requests, as it does
+    // once the window is mapped.
+    XSync(display_, False);
     return true;
   }
 
