@@ -7,6 +7,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
+  libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   libx11-xcb-dev libxcb-shm0-dev wayland-protocols
   libxrender-dev libxss-dev
   libpng-dev
@@ -21,9 +22,9 @@ test_packages=(
   mingw-w64 icoutils libxml2-utils wine wine64 unzip
   emscripten chromium nodejs npm
   zenity
-  sway wtype jq cage xwayland mutter dbus libxkbcommon-dev
+  sway wtype jq cage xwayland mutter dbus
   x11-xserver-utils
-  grim
+  grim strace
 )
 
 # install_packages: the build packages and the test packages.

@@ -5,15 +5,20 @@
 // one dimension only. The program must keep showing its window at the size
 // it acknowledged, the whole frame scaled into it, and end with 0 when
 // closed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,15 +61,24 @@ class CompositorEventsTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(runtime_); }
 
-  ChildProcess Start(const ScriptedCompositor& compositor) {
-    return ChildProcess::Start({"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER",
-                                std::string("WAYLAND_DISPLAY=") + compositor.Socket(),
-                                // For the sanitizer build (harmless otherwise):
-                                // leaks of the libraries behind Wayland are
-                                // not the program's.
-                                "LSAN_OPTIONS=suppressions=" WAYLAND_LSAN_SUPPRESSIONS
-                                ":print_suppressions=0:fast_unwind_on_malloc=0",
-                                MOTEFIELD_PROGRAM});
+  ChildProcess Start(const ScriptedCompositor& compositor, const ChildStreams& streams = {}) {
+    return StartWith(std::string("WAYLAND_DISPLAY=") + compositor.Socket(), streams);
+  }
+
+  // The program on Wayland alone, its display given by `variable`, run
+  // through `wrapper` (a command and its arguments) if any.
+  static ChildProcess StartWith(const std::string& variable, const ChildStreams& streams,
+                                const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
+                                     "WAYLAND_DISPLAY", "-u", "WAYLAND_SOCKET", variable,
+                                     // For the sanitizer build (harmless
+                                     // otherwise): leaks of the libraries
+                                     // behind Wayland are not the program's.
+                                     "LSAN_OPTIONS=suppressions=" WAYLAND_LSAN_SUPPRESSIONS
+                                     ":print_suppressions=0:fast_unwind_on_malloc=0"};
+    command.insert(command.end(), wrapper.begin(), wrapper.end());
+    command.push_back(MOTEFIELD_PROGRAM);
+    return ChildProcess::Start(command, streams);
   }
 
   // Serves the program until its window is on screen.
@@ -309,6 +323,300 @@ TEST_F(CompositorEventsTest, IdleInhibitorOnlyWhileActive) {
     EXPECT_EQ(compositor.Inhibitors(), step.inhibitors);
   }
   ExpectCleanClose(compositor, program);
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe whose reading end the test keeps: the program's stderr.
+struct ErrorPipe {
+  int ends[2] = {-1, -1};
+  ErrorPipe() { EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0); }
+  ~ErrorPipe() {
+    for (int end : ends) {
+      if (end >= 0) close(end);
+    }
+  }
+  ErrorPipe(const ErrorPipe&) = delete;
+  ErrorPipe& operator=(const ErrorPipe&) = delete;
+  // What the program wrote, once it has ended (the test's writing end
+  // closed first).
+  std::string Text() {
+    close(ends[1]);
+    ends[1] = -1;
+    std::string text;
+    ReadAll(ends[0], 5000, &text);
+    return text;
+  }
+};
+
+// A keymap the compositor sends that cannot be mapped or compiled, then the
+// keyboard's focus and modifiers: a message and 1, never a crash.
+TEST_F(CompositorEventsTest, AKeymapThatCannotBeUsedEndsWithAReason) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } keymaps[] = {
+      {"not a keymap", std::string("xkb_keymap { this is not a keymap };") + '\0'},
+      {"empty", ""},
+      {"one byte", "x"},
+  };
+  for (const auto& keymap : keymaps) {
+    SCOPED_TRACE(keymap.name);
+    ScriptedCompositor compositor(/*keymap=*/false, Decorations::ServerSide);
+    ErrorPipe error;
+    ChildProcess program = Start(compositor, {.error = error.ends[1]});
+    ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+    compositor.SendKeymap(keymap.bytes);
+    compositor.FocusKeyboard();
+    compositor.RunUntil([&] { return !program.Running(); }, kFramesMs);
+    const ChildEnd end = program.Wait(1000);
+    EXPECT_FALSE(end.timedOut) << "still running after the keymap";
+    EXPECT_EQ(end.ExitCode(), 1) << "signal " << end.Signal();
+    EXPECT_NE(error.Text().find("keyboard map cannot be used"), std::string::npos);
+  }
+}
+
+// A modifiers event whose group is beyond every layout (2^31 and more) or
+// that comes before any keymap, and modifiers released into the keymap: the
+// keyboard takes them in and the program goes on.
+TEST_F(CompositorEventsTest, AnyModifierGroupIsTakenIn) {
+  ScriptedCompositor compositor(/*keymap=*/false, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  compositor.SendModifiers(0x80000000u);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  compositor.SendKeymap(std::string("xkb_keymap { xkb_keycodes { include \"evdev\" }; "
+                                    "xkb_types { include \"complete\" }; "
+                                    "xkb_compat { include \"complete\" }; "
+                                    "xkb_symbols { include \"pc+us+de:2\" }; };") +
+                        '\0');
+  for (const uint32_t group : {0x80000000u, 0xFFFFFFFFu, 1u, 0u}) compositor.SendModifiers(group);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+  ExpectCleanClose(compositor, program);
+}
+
+// The window survives its only output going away, and is closed as usual.
+TEST_F(CompositorEventsTest, TheOnlyOutputRemovedThenClosed) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  compositor.EnterOutput();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  compositor.RemoveOutput();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+  ExpectCleanClose(compositor, program);
+}
+
+// Before the surface is on any output its buffers take the largest scale of
+// the outputs: the first buffer is 1600 x 1200 at scale 2 on a scale-2
+// output entered only after it, and stays so once entered; an announced
+// scale of 25 (a typo for 2.5) is taken as 8, as on X.
+TEST_F(CompositorEventsTest, BuffersTakeTheOutputsScaleCapped) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  compositor.SetOutputScale(2);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  ASSERT_FALSE(compositor.Commits().empty());
+  EXPECT_EQ(compositor.Commits().front().buffer, (Size{1600, 1200}));
+  EXPECT_EQ(compositor.Commits().front().scale, 2);
+  compositor.EnterOutput();
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  EXPECT_EQ(compositor.Commits().back().buffer, (Size{1600, 1200}));
+  compositor.SetOutputScale(25);
+  const auto atEight = [&] { return compositor.Commits().back().scale == 8 || !program.Running(); };
+  compositor.RunUntil(atEight, kFramesMs);
+  ASSERT_TRUE(program.Running()) << "the program ended, signal " << program.Wait(0).Signal();
+  EXPECT_EQ(compositor.Commits().back().buffer, (Size{6400, 4800}));
+  EXPECT_EQ(compositor.Commits().back().scale, 8);
+  ExpectCleanClose(compositor, program);
+}
+
+// A toplevel made anew while the window is inactive (decorations of its own
+// asked for): the new one shows the last picture, not black.
+TEST_F(CompositorEventsTest, ARebuiltToplevelShowsTheLastPicture) {
+  const std::vector<uint32_t> seeded = SeededFrame();
+  ASSERT_EQ(seeded.size(), std::size_t{kOwnSize.width} * kOwnSize.height) << "no seeded frame";
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  compositor.UnfocusKeyboard();
+  compositor.RunUntil([] { return false; }, 300);
+  const std::size_t before = compositor.Commits().size();
+  compositor.WantClientSideDecorations();
+  compositor.RunUntil([&] { return compositor.Commits().size() > before || !program.Running(); },
+                      kFramesMs);
+  ASSERT_GT(compositor.Commits().size(), before) << "no picture on the new toplevel";
+  EXPECT_TRUE(compositor.Mapped());
+  const ScriptedCompositor::Picture& shown = compositor.LastPicture();
+  ASSERT_EQ(shown.size, kOwnSize);
+  EXPECT_EQ(FirstDifference(shown.pixels, seeded, kOwnSize), "");
+  ExpectCleanClose(compositor, program);
+}
+
+// A connection handed over in WAYLAND_SOCKET that is no connection: a file,
+// a socket whose peer is gone, a peer that never answers. The window error
+// with the reason, exit code 1, within the start-up's bound.
+TEST_F(CompositorEventsTest, ABrokenHandedOverConnectionIsRefused) {
+  enum class Peer { File, Closed, Silent };
+  const struct {
+    const char* name;
+    Peer peer;
+    const char* reason;
+  } cases[] = {
+      {"a file", Peer::File, "not a socket"},
+      {"a closed peer", Peer::Closed, "failed"},
+      {"a silent peer", Peer::Silent, "did not answer within 5 seconds"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    int handed = -1;
+    int peer = -1;
+    if (item.peer == Peer::File) {
+      // Inherited by the program: no close-on-exec.
+      handed = open("/proc/self/exe", O_RDONLY);
+    } else {
+      int pair[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+      handed = pair[0];
+      peer = pair[1];
+      if (item.peer == Peer::Closed) {
+        close(peer);
+        peer = -1;
+      }
+    }
+    ASSERT_GE(handed, 0);
+    ErrorPipe error;
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess program = StartWith("WAYLAND_SOCKET=" + std::to_string(handed),
+                                     {.error = error.ends[1], .keep = handed});
+    const ChildEnd end = program.Wait(20000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    close(handed);
+    if (peer >= 0) close(peer);
+    EXPECT_FALSE(end.timedOut) << "still waiting after 20 s";
+    EXPECT_EQ(end.ExitCode(), 1) << "signal " << end.Signal();
+    EXPECT_LT(took, std::chrono::seconds(12));
+    const std::string text = error.Text();
+    EXPECT_NE(text.find(item.reason), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// memfd_create refused (as by a sandbox's seccomp filter, here strace's
+// fault injection): the buffers live in a file of the runtime folder, and
+// the window shows its frames as usual. (LeakSanitizer cannot look at a
+// traced process: the sanitizer build looks for no leaks here.)
+TEST_F(CompositorEventsTest, FramesWithoutMemfd) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program =
+      StartWith(std::string("WAYLAND_DISPLAY=") + compositor.Socket(), {},
+                {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", "/dev/null", "-e",
+                 "trace=memfd_create", "-e", "inject=memfd_create:error=EPERM"});
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+  EXPECT_EQ(compositor.Commits().back().buffer, kOwnSize);
+  ExpectCleanClose(compositor, program);
+}
+
+}  // namespace
+
+namespace {
+
+// Random orders and values of what the compositor sends, sanitised to what
+// a compositor may send: configures of any size and state (up to
+// 1000 x 1000, so that at a scale of 8 the buffers stay below 64 million
+// pixels and the run quick), keyboard focus coming and going (also before
+// any keymap), keymaps replaced, modifier groups of any value, output
+// scales from 1 to 12, the surface entering the output, client-side
+// decorations asked for. The program must never crash, and end with 0 when
+// closed. MOTEFIELD_COMPOSITOR_FUZZ_SEED picks another sequence (tools/test
+// passes seeds from the clock); the failing one is in the failure message.
+TEST_F(CompositorEventsTest, RandomEventOrdersNeverCrashTheProgram) {
+  const char* given = std::getenv("MOTEFIELD_COMPOSITOR_FUZZ_SEED");
+  const uint32_t seed =
+      given != nullptr ? static_cast<uint32_t>(std::strtoul(given, nullptr, 10)) : 1;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto pick = [&](uint32_t below) {
+    return std::uniform_int_distribution<uint32_t>(0, below - 1)(random);
+  };
+  ScriptedCompositor compositor(/*keymap=*/pick(2) == 0, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  const std::string goodKeymap = std::string(
+                                     "xkb_keymap { xkb_keycodes { include \"evdev\" }; "
+                                     "xkb_types { include \"complete\" }; "
+                                     "xkb_compat { include \"complete\" }; "
+                                     "xkb_symbols { include \"pc+us+de:2\" }; };") +
+                                 '\0';
+  const std::vector<uint32_t> placing{XDG_TOPLEVEL_STATE_MAXIMIZED, XDG_TOPLEVEL_STATE_FULLSCREEN,
+                                      XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_TOP};
+  std::string steps;
+  for (int step = 0; step < 60 && program.Running(); ++step) {
+    switch (pick(8)) {
+      case 0: {
+        std::vector<uint32_t> states;
+        for (uint32_t state : placing) {
+          if (pick(3) == 0) states.push_back(state);
+        }
+        const Size size{static_cast<int32_t>(pick(1001)), static_cast<int32_t>(pick(1001))};
+        compositor.Configure(size, states);
+        steps +=
+            "configure " + std::to_string(size.width) + "x" + std::to_string(size.height) + "; ";
+        break;
+      }
+      case 1:
+        compositor.FocusKeyboard();
+        steps += "focus; ";
+        break;
+      case 2:
+        compositor.UnfocusKeyboard();
+        steps += "unfocus; ";
+        break;
+      case 3:
+        compositor.SendKeymap(goodKeymap);
+        steps += "keymap; ";
+        break;
+      case 4: {
+        const uint32_t group = static_cast<uint32_t>(random());
+        compositor.SendModifiers(group);
+        steps += "modifiers " + std::to_string(group) + "; ";
+        break;
+      }
+      case 5: {
+        const int32_t scale = static_cast<int32_t>(1 + pick(12));
+        compositor.SetOutputScale(scale);
+        steps += "scale " + std::to_string(scale) + "; ";
+        break;
+      }
+      case 6:
+        compositor.EnterOutput();
+        steps += "enter; ";
+        break;
+      default:
+        if (pick(4) == 0) {
+          compositor.WantClientSideDecorations();
+          steps += "client-side decorations; ";
+        }
+        break;
+    }
+    compositor.RunUntil([&] { return !program.Running(); }, static_cast<int>(pick(60)));
+  }
+  ASSERT_TRUE(program.Running()) << "ended, signal " << program.Wait(0).Signal()
+                                 << " after: " << steps;
+  ExpectCleanClose(compositor, program);
+  EXPECT_FALSE(HasFailure()) << "after: " << steps;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr uint32_t kActivated = XDG_TOPLEVEL_STATE_ACTIVATED;
+// Larger buffers (a scale of 8) are recorded by their size only.
+constexpr std::size_t kMostPicturePixels = 1600 * 1200;
 
 void ForgetResource(wl_resource* resource) {
   static_cast<ScriptedCompositor*>(wl_resource_get_user_data(resource))->Forget(resource);
@@ -60,8 +62,8 @@ void Bind(wl_client* client, void* data, uint32_t version, uint32_t id) {
                             WL_OUTPUT_TRANSFORM_NORMAL);
     wl_output_send_mode(resource, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, 1024, 768,
                         60000);
-    if (version >= WL_OUTPUT_SCALE_SINCE_VERSION) wl_output_send_scale(resource, 1);
-    if (version >= WL_OUTPUT_DONE_SINCE_VERSION) wl_output_send_done(resource);
+    auto* compositor = static_cast<ScriptedCompositor*>(data);
+    compositor->AddOutputResource(resource);
   } else if (Interface == &wl_seat_interface) {
     wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_KEYBOARD);
     if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(resource, "seat0");
@@ -110,7 +112,8 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
   wl_global_create(display_, &xdg_wm_base_interface, 2, this, Bind<&xdg_wm_base_interface>);
   wl_global_create(display_, &zxdg_decoration_manager_v1_interface, 1, this,
                    Bind<&zxdg_decoration_manager_v1_interface>);
-  wl_global_create(display_, &wl_output_interface, 2, this, Bind<&wl_output_interface>);
+  outputGlobal_ =
+      wl_global_create(display_, &wl_output_interface, 3, this, Bind<&wl_output_interface>);
   wl_global_create(display_, &zwp_idle_inhibit_manager_v1_interface, 1, this,
                    Bind<&zwp_idle_inhibit_manager_v1_interface>);
   wl_global_create(display_, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
@@ -118,6 +121,7 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
 
 ScriptedCompositor::~ScriptedCompositor() {
   wl_display_destroy_clients(display_);
+  for (wl_global* output : removedOutputs_) wl_global_destroy(output);
   wl_display_destroy(display_);
 }
 
@@ -155,18 +159,73 @@ ScriptedCompositor::ToplevelState* ScriptedCompositor::Current() {
   return nullptr;
 }
 
+void ScriptedCompositor::AddOutputResource(wl_resource* output) {
+  outputs_.push_back(output);
+  wl_output_send_scale(output, outputScale_);
+  wl_output_send_done(output);
+}
+
+void ScriptedCompositor::SetOutputScale(int32_t scale) {
+  outputScale_ = scale;
+  for (wl_resource* output : outputs_) {
+    wl_output_send_scale(output, scale);
+    wl_output_send_done(output);
+  }
+}
+
+void ScriptedCompositor::EnterOutput() {
+  ToplevelState* toplevel = Current();
+  if (toplevel == nullptr) return;
+  for (wl_resource* output : outputs_) {
+    if (wl_resource_get_client(output) == wl_resource_get_client(toplevel->surface)) {
+      wl_surface_send_enter(toplevel->surface, output);
+    }
+  }
+}
+
+// As real compositors do: the global is withdrawn first, and a client that
+// binds it before hearing so still may; it is destroyed with the compositor.
+void ScriptedCompositor::RemoveOutput() {
+  if (outputGlobal_ != nullptr) {
+    wl_global_remove(outputGlobal_);
+    removedOutputs_.push_back(outputGlobal_);
+  }
+  outputGlobal_ = nullptr;
+}
+
+void ScriptedCompositor::RestoreOutput() {
+  if (outputGlobal_ == nullptr) {
+    outputGlobal_ =
+        wl_global_create(display_, &wl_output_interface, 3, this, Bind<&wl_output_interface>);
+  }
+}
+
+void ScriptedCompositor::SendKeymapBytes(wl_resource* keyboard, const std::string& bytes) {
+  const int fd = memfd_create("scripted-keymap", MFD_CLOEXEC);
+  if (fd < 0) return;
+  if (write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+    wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                            static_cast<uint32_t>(bytes.size()));
+  }
+  close(fd);
+}
+
+void ScriptedCompositor::SendKeymap(const std::string& bytes) {
+  for (wl_resource* keyboard : keyboards_) SendKeymapBytes(keyboard, bytes);
+}
+
+void ScriptedCompositor::SendModifiers(uint32_t group) {
+  for (wl_resource* keyboard : keyboards_) {
+    wl_keyboard_send_modifiers(keyboard, serial_++, 0, 0, 0, group);
+  }
+}
+
 void ScriptedCompositor::SendKeymap(wl_resource* keyboard) {
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   xkb_keymap* keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
   char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
   if (text != nullptr) {
-    const std::size_t size = std::strlen(text) + 1;
-    const int fd = memfd_create("scripted-keymap", MFD_CLOEXEC);
-    if (fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size)) {
-      wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                              static_cast<uint32_t>(size));
-    }
-    if (fd >= 0) close(fd);
+    SendKeymapBytes(keyboard, std::string(text, std::strlen(text) + 1));
     free(text);
   }
   xkb_keymap_unref(keymap);
@@ -255,10 +314,15 @@ void ScriptedCompositor::OnCommit(wl_resource* surface) {
       size = {wl_shm_buffer_get_width(buffer), wl_shm_buffer_get_height(buffer)};
     }
     // The pixels are copied out: the buffer goes back at once.
-    if (toplevel != nullptr) lastPicture_ = CopyPicture(buffer, size);
+    // Pixels are copied only from buffers of a sensible size.
+    if (toplevel != nullptr) {
+      lastPicture_ = std::size_t(size.width) * size.height <= kMostPicturePixels
+                         ? CopyPicture(buffer, size)
+                         : Picture{size, {}};
+    }
     wl_buffer_send_release(state.pending);
     if (toplevel != nullptr) {
-      commits_.push_back({size, acked_});
+      commits_.push_back({size, acked_, state.scale});
       if (!toplevel->mapped) {
         toplevel->mapped = true;
         if (commits_.size() == 1) {
@@ -298,6 +362,8 @@ void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request
     if (Is(request, "attach")) {
       state.attached = true;
       state.pending = reinterpret_cast<wl_resource*>(args[0].o);
+    } else if (Is(request, "set_buffer_scale")) {
+      state.scale = args[0].i;
     } else if (Is(request, "frame")) {
       state.frameCallbacks.push_back(made);
     } else if (Is(request, "commit")) {
@@ -348,6 +414,7 @@ void ScriptedCompositor::Forget(wl_resource* resource) {
   surfaces_.erase(resource);
   xdgSurfaceOf_.erase(resource);
   std::erase(keyboards_, resource);
+  std::erase(outputs_, resource);
   for (ToplevelState& toplevel : toplevels_) {
     if (toplevel.decoration == resource) toplevel.decoration = nullptr;
     if (toplevel.toplevel != resource) continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct wl_display;
+struct wl_global;
 struct wl_message;
 struct wl_resource;
 union wl_argument;
@@ -30,6 +31,7 @@ class ScriptedCompositor {
   struct Commit {
     Size buffer;
     uint32_t ackedSerial;  // the last configure acknowledged before it
+    int32_t scale;         // the buffer scale it went with
   };
   // The pixels of a committed buffer as the compositor shows them: rows of
   // 0xRRGGBB words, packed, the unused byte dropped.
@@ -77,17 +79,33 @@ class ScriptedCompositor {
   uint32_t WantClientSideDecorations();
   // The close button of a server-side frame.
   void Close();
+  // A keymap of exactly these bytes to every keyboard (any text, none at
+  // all).
+  void SendKeymap(const std::string& bytes);
+  // Modifiers with this group to every keyboard.
+  void SendModifiers(uint32_t group);
+  // The output's scale from now on, announced to every client (and to
+  // those binding it later).
+  void SetOutputScale(int32_t scale);
+  // The toplevel's surface enters the output.
+  void EnterOutput();
+  // The output goes away (its global is removed), or comes back.
+  void RemoveOutput();
+  void RestoreOutput();
 
   // Every request of every client comes here, with the object it made, if
   // any; public for the dispatcher.
   void Handle(wl_resource* resource, const wl_message& request, const wl_argument* args,
               wl_resource* made);
   void Forget(wl_resource* resource);
+  // A client bound the output: it learns the scale in force.
+  void AddOutputResource(wl_resource* output);
 
  private:
   struct SurfaceState {
     wl_resource* pending = nullptr;  // buffer attached, not yet committed
     bool attached = false;
+    int32_t scale = 1;
     std::vector<wl_resource*> frameCallbacks;
   };
   struct ToplevelState {
@@ -103,12 +121,14 @@ class ScriptedCompositor {
   ToplevelState* ToplevelOfSurface(wl_resource* surface);
   ToplevelState* Current();
   void SendKeymap(wl_resource* keyboard);
+  void SendKeymapBytes(wl_resource* keyboard, const std::string& bytes);
   void OnCommit(wl_resource* surface);
   void SendDecorationMode(ToplevelState& toplevel);
   uint32_t SendConfigure(ToplevelState& toplevel, Size size, std::vector<uint32_t> states);
   void Enter(wl_resource* surface);
 
   bool keymap_;
+  int32_t outputScale_ = 1;
   Decorations decorations_;
   wl_display* display_ = nullptr;
   const char* socket_ = nullptr;
@@ -117,6 +137,9 @@ class ScriptedCompositor {
   std::map<wl_resource*, wl_resource*> xdgSurfaceOf_;  // xdg_surface -> wl_surface
   std::vector<ToplevelState> toplevels_;
   std::vector<wl_resource*> keyboards_;
+  std::vector<wl_resource*> outputs_;
+  wl_global* outputGlobal_ = nullptr;
+  std::vector<wl_global*> removedOutputs_;
   wl_resource* focus_ = nullptr;  // surface with the keyboard focus
   bool wantFocus_ = false;        // the next toplevel shown gets the focus
   uint32_t acked_ = 0;

@@ -25,8 +25,6 @@ class ConvertedImagePresenter final : public FramePresenter {
 
   void Repaint(WindowRecord&) override { RepaintX11Frame(*frame_); }
 
-  void ShowLastPicture(WindowRecord&) override {}
-
   void SizeChanged(WindowRecord& window) override { TakeFrameOutOfSurface(window); }
 
  private:

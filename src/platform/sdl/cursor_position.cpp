@@ -6,8 +6,8 @@
 
 #include "common/seam_state.h"
 #include "common/window_registry.h"
+#include "common/window_system.h"
 #include "platform/windows_services.h"
-#include "sdl/video_system.h"
 #include "sdl/window_record.h"
 #include "x11/pointer.h"
 
@@ -31,11 +31,7 @@ POINT ProgramCursor(const WindowRecord& window, POINT screen) {
   return {left + Shrunk(screen.x - left, window.scale), top + Shrunk(screen.y - top, window.scale)};
 }
 
-BOOL GetCursorPos(POINT* point) {
-  if (point == nullptr) return FALSE;
-  if (SeamPlacedCursor(point)) return TRUE;
-  *point = {0, 0};
-  if (!VideoRunning()) return FALSE;
+POINT SdlCursorPosition() {
   // The scale is the desktop's, the same for every window: the oldest one's.
   const WindowRecord* window = LiveWindow(MainWindow());
   int x = 0;
@@ -43,7 +39,15 @@ BOOL GetCursorPos(POINT* point) {
   if (window == nullptr || !X11PointerOnScreen(window->sdl, &x, &y)) {
     SDL_GetGlobalMouseState(&x, &y);
   }
-  *point = {x, y};
-  if (window != nullptr) *point = ProgramCursor(*window, *point);
-  return TRUE;
+  POINT point{x, y};
+  if (window != nullptr) point = ProgramCursor(*window, point);
+  return point;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (point == nullptr) return FALSE;
+  if (SeamPlacedCursor(point)) return TRUE;
+  *point = {0, 0};
+  WindowSystem* system = RunningWindowSystem();
+  return system != nullptr && system->CursorPosition(point) ? TRUE : FALSE;
 }

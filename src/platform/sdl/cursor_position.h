@@ -12,3 +12,6 @@ struct WindowRecord;
 // either side, are one of the program's. Over the client area that is the
 // program pixel under the pointer; outside it, positions go on evenly.
 POINT ProgramCursor(const WindowRecord& window, POINT screen);
+// The SDL window system, for GetCursorPos: on X asked of the server, else
+// SDL's global mouse state; in the program's pixels.
+POINT SdlCursorPosition();

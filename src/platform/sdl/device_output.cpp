@@ -1,11 +1,10 @@
-// The device's hold on SDL's video system, and its back buffer's way out of
-// the window surface.
+// What the device needs of the window system: its hold on the video
+// system, and its frames and window through the window system.
 #include <cstdio>
 
 #include "common/device_presenter.h"
-#include "sdl/frame_in_surface.h"
+#include "common/window_system.h"
 #include "sdl/video_system.h"
-#include "sdl/window_record.h"
 
 bool HoldFrameOutput() {
   if (HoldVideo(false)) return true;
@@ -15,7 +14,18 @@ bool HoldFrameOutput() {
 
 void LetGoFrameOutput() { LetGoVideo(false); }
 
+HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
+  return RunningWindowSystem()->Present(window, surface);
+}
+
 void BackBufferEnds(WindowRecord& window, IDirect3DSurface9& backBuffer) {
-  // Only presenting put it in the window surface.
-  if (window.frameInSurface == &backBuffer) TakeFrameOutOfSurface(window);
+  RunningWindowSystem()->BackBufferEnds(window, backBuffer);
+}
+
+void ClientSize(WindowRecord& window, int* width, int* height) {
+  RunningWindowSystem()->ClientSize(window, width, height);
+}
+
+void SetFullScreen(WindowRecord& window, bool fullScreen) {
+  RunningWindowSystem()->SetFullScreen(window, fullScreen);
 }

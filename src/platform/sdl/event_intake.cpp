@@ -13,7 +13,6 @@
 #include "sdl/window_ids.h"
 #include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "wayland/connection.h"
 #include "x11/events.h"
 
 namespace {
@@ -143,20 +142,16 @@ void TakeEvent(const SDL_Event& event) {
 
 }  // namespace
 
-void TakeInEvents() {
+void TakeInSdlEvents() {
   SDL_PumpEvents();
-  EndIfWaylandLost();
-  FollowEventsTakenIn();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     TakeEvent(event);
   }
 }
 
-void WaitForEvents(int timeoutMs) {
+void WaitForSdlEvents(int timeoutMs) {
   SDL_Event event;
-  const bool delivered = SDL_WaitEventTimeout(&event, timeoutMs) != 0;
-  EndIfWaylandLost();
-  if (delivered) TakeEvent(event);
-  TakeInEvents();
+  if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) TakeEvent(event);
+  TakeInSdlEvents();
 }

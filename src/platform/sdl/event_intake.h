@@ -2,9 +2,9 @@
 // keyboard and mouse state, or a change of activation.
 #pragma once
 
-// The message pump and device reads, while the video system runs: everything
+// The SDL window system, for the message calls and device reads: everything
 // the window system has delivered so far, without waiting.
-void TakeInEvents();
-// WaitMessage, while the video system runs: sleeps until the window system
+void TakeInSdlEvents();
+// The SDL window system, for WaitMessage: sleeps until the window system
 // delivers something or timeoutMs pass, then takes in everything delivered.
-void WaitForEvents(int timeoutMs);
+void WaitForSdlEvents(int timeoutMs);

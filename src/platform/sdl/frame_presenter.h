@@ -1,8 +1,7 @@
 // One way of presenting per window, chosen once by PrepareFrames when the
 // window's frames are prepared: X shared images (enlarged by the server on a
-// high-density desktop), an X converted image, SDL's window surface or
-// Wayland buffers of our own. The window record owns its way; the window
-// presenter only forwards to it.
+// high-density desktop), an X converted image or SDL's window surface. The
+// window record owns its way; the window presenter only forwards to it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include "platform/direct3d9.h"
 
 struct WindowRecord;
-struct WaylandPresenter;
 struct X11Frame;
 struct X11SharedFrames;
 
@@ -25,17 +23,8 @@ class FramePresenter {
   virtual void Paint(WindowRecord& window, uint32_t color) = 0;
   // The window was uncovered while visible: what the client area last got.
   virtual void Repaint(WindowRecord& window) = 0;
-  // Right after the window is shown.
-  virtual void ShowLastPicture(WindowRecord& window) = 0;
   // The window's size changed, before SDL lets its surface go.
   virtual void SizeChanged(WindowRecord& window) = 0;
-  // After SDL has taken the window system's events in: what changed there
-  // for the window that the way has to follow.
-  virtual void EventsTakenIn(WindowRecord&) {}
-  // The window becomes active (true) or stops being active (false): the
-  // screen is kept from blanking while it is. Through SDL's screen saver
-  // switch unless the way holds the screen on itself (sdl/screen_saver.cpp).
-  virtual void HoldScreenOn(WindowRecord& window, bool hold);
 };
 
 // SDL's window surface: the back buffer lives in it where size and layout
@@ -48,5 +37,3 @@ std::unique_ptr<FramePresenter> MakeConvertedImagePresenter(X11Frame* frame);
 // server enlarges them); frames of another size go the other way.
 std::unique_ptr<FramePresenter> MakeSharedImagePresenter(
     X11SharedFrames* frames, std::unique_ptr<FramePresenter> otherSizes);
-// Buffers of our own on Wayland.
-std::unique_ptr<FramePresenter> MakeWaylandBufferPresenter(WaylandPresenter* buffers);

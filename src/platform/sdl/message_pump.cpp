@@ -4,10 +4,9 @@
 
 #include "common/message_queue.h"
 #include "common/window_registry.h"
+#include "common/window_system.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
-#include "sdl/event_intake.h"
-#include "sdl/video_system.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ namespace {
 constexpr int WaitSliceMs = 200;
 
 void TakeInEverything() {
-  if (VideoRunning()) TakeInEvents();
+  if (WindowSystem* system = RunningWindowSystem()) system->TakeInEvents();
   if (TakeCloseRequest()) PostCloseOnce(MainWindow());
 }
 
@@ -34,8 +33,8 @@ BOOL WaitMessage() {
   for (;;) {
     TakeInEverything();
     if (MessagesWaiting()) return TRUE;
-    if (VideoRunning()) {
-      WaitForEvents(WaitSliceMs);
+    if (WindowSystem* system = RunningWindowSystem()) {
+      system->WaitForEvents(WaitSliceMs);
     } else {
       const timespec slice{0, WaitSliceMs * 1000000L};
       nanosleep(&slice, nullptr);

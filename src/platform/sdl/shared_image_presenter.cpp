@@ -45,8 +45,6 @@ class SharedImagePresenter final : public FramePresenter {
     if (!RepaintSharedFrame(*frames_)) otherSizes_->Repaint(window);
   }
 
-  void ShowLastPicture(WindowRecord&) override {}
-
   void SizeChanged(WindowRecord& window) override { TakeFrameOutOfSurface(window); }
 
  private:

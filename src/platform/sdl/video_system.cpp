@@ -1,4 +1,5 @@
-// Starting and stopping SDL's video system by the count of its holders.
+// Starting and stopping the video system by the count of its holders: the
+// window system of the display the user chose, SDL's or Wayland's own.
 #include "sdl/video_system.h"
 
 #include <SDL.h>
@@ -10,11 +11,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "common/window_system.h"
 #include "sdl/close_signals.h"
 #include "sdl/native_events.h"
+#include "sdl/sdl_window_system.h"
 #include "sdl/window_presenter.h"
-#include "wayland/seat.h"
+#include "wayland/wayland_window_system.h"
 #include "x11/display.h"
 
 namespace {
@@ -24,6 +28,8 @@ struct VideoState {
   int otherHolders = 0;
   bool running = false;
   bool onX11 = false;
+  bool onSdl = false;
+  std::unique_ptr<WindowSystem> system;
   bool exiting = false;
   bool exitHandlerRegistered = false;
   // The display was refused before SDL started: no box could be answered.
@@ -50,14 +56,35 @@ void DiscardWindows() {
   state.windowHolders = 0;
 }
 
+bool IsWaylandDriver(const char* driver) {
+  return driver != nullptr && strcasecmp(driver, "wayland") == 0;
+}
+
+// Whether a Wayland display is named (WAYLAND_DISPLAY, WAYLAND_SOCKET) or
+// libwayland's default one, wayland-0 in XDG_RUNTIME_DIR, is there.
+bool WaylandDisplayNamedOrThere() {
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  if ((named != nullptr && named[0] != '\0') || std::getenv("WAYLAND_SOCKET") != nullptr) {
+    return true;
+  }
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime != nullptr && runtime[0] == '/' &&
+         access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
+}
+
 void StopVideo() {
   VideoState& state = State();
   state.running = false;
+  UseWindowSystem(nullptr);
   RemoveCloseSignals();
   if (state.onX11) StopWatchingX11Events();
   state.onX11 = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  state.system.reset();
+  if (state.onSdl) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+  state.onSdl = false;
 }
 
 // Windows the program never destroyed go once it has released everything
@@ -82,11 +109,10 @@ void SetPresentationHints() {
   // Close requests are handled here, once, for the main window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The desktop matches the window to its entry by WM_CLASS (X) or app id
-  // (Wayland), whatever the executable is called. SDL reads both only from
-  // the environment.
+  // The desktop matches the window to its entry by WM_CLASS, whatever the
+  // executable is called (on Wayland the app id is the program's own). SDL
+  // reads it only from the environment.
   setenv("SDL_VIDEO_X11_WMCLASS", "motefield", 1);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "motefield", 1);
 }
 
 // A program started with stdin, stdout or stderr closed would get the display
@@ -101,14 +127,23 @@ void HoldClosedStandardStreams() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-// One driver, as SDL would start it from SDL_VIDEODRIVER; a Wayland driver
-// only once its compositor has answered. On failure *why says why.
+// One driver, as SDL would take it from SDL_VIDEODRIVER: Wayland through
+// the program's own window system, without SDL; every other one through
+// SDL. On failure *why says why.
 bool StartDriver(const std::string& driver, std::string* why, bool* refused) {
-  if (!WaylandDriverUsable(driver.c_str(), why, refused)) return false;
+  VideoState& state = State();
+  if (IsWaylandDriver(driver.c_str())) {
+    state.system = StartWaylandWindowSystem(why, refused);
+    return state.system != nullptr;
+  }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  *why = IsWaylandDriver(driver.c_str()) ? WaylandDisplayFailure(SDL_GetError()) : SDL_GetError();
-  return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = SDL_GetError();
+    return false;
+  }
+  state.onSdl = true;
+  state.system = MakeSdlWindowSystem();
+  return true;
 }
 
 bool StartVideo() {
@@ -116,7 +151,6 @@ bool StartVideo() {
   HoldClosedStandardStreams();
   SetPresentationHints();
   EndOnLostDisplay();
-  QuietWaylandLog(true);
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
   bool refused = false;
@@ -156,6 +190,12 @@ bool StartVideo() {
     for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
       const char* driver = SDL_GetVideoDriver(i);
       if (IsHeadlessDriver(driver)) continue;
+      // With no Wayland display named and none where libwayland would look
+      // there is nothing to connect to, nor a reason to tell. Not starting
+      // the Wayland window system then also keeps a process at its
+      // descriptor limit out of it: the sanitizer build's type checks need
+      // a free descriptor for every call on it.
+      if (IsWaylandDriver(driver) && !WaylandDisplayNamedOrThere()) continue;
       std::string why;
       bool turnedAway = false;
       started = StartDriver(driver, &why, &turnedAway);
@@ -182,17 +222,17 @@ bool StartVideo() {
       }
     }
   }
-  QuietWaylandLog(false);
   state.refused = !started && refused;
   if (!started) {
     SDL_Quit();
     return false;
   }
   state.running = true;
-  state.onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  UseWindowSystem(state.system.get());
+  state.onX11 = state.onSdl && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
   if (state.onX11) WatchX11Events();
   InstallCloseSignals();
-  FollowWindowSurfaces();
+  if (state.onSdl) FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {
     state.exitHandlerRegistered = true;
     std::atexit(OnProcessExit);
@@ -227,5 +267,5 @@ std::string VideoFailure() { return State().failure; }
 bool HeadlessVideo() {
   if (State().refused) return true;
   if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return true;
-  return State().running && IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+  return State().running && State().onSdl && IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }

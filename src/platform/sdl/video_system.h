@@ -1,5 +1,6 @@
-// SDL's video system: started when the first window or Direct3D object needs
-// it, shut down when the last one is gone. At process exit the program
+// The video system: the window system of the display the user chose
+// (common/window_system.h), started when the first window or Direct3D
+// object needs it, shut down when the last one is gone. At process exit the program
 // releases its objects from an exit handler; windows it leaves are taken away
 // once nothing else holds the video system.
 #pragma once

@@ -1,12 +1,6 @@
-// Windows: an SDL window per handle, whose client area is the size asked for
-// (the window manager's frame lies outside it), and what the default handling
-// of messages asks of them.
-#include <SDL.h>
-#include <SDL_vulkan.h>
-#include <limits.h>
-#include <unistd.h>
-
-#include <cstring>
+// Windows: a window of the window system per handle, whose client area is
+// the size asked for (the window manager's or the decoration's frame lies
+// outside it), and what the default handling of messages asks of them.
 #include <string>
 
 #include "common/activation.h"
@@ -16,14 +10,11 @@
 #include "common/window_class.h"
 #include "common/window_registry.h"
 #include "common/window_request.h"
+#include "common/window_system.h"
 #include "platform/windows_services.h"
 #include "sdl/close_signals.h"
 #include "sdl/video_system.h"
-#include "sdl/window_presenter.h"
 #include "sdl/window_record.h"
-#include "x11/request_time.h"
-#include "x11/window_icon.h"
-#include "x11/window_mapping.h"
 
 namespace {
 
@@ -41,31 +32,12 @@ HWND Refuse(const char* reason) {
 // system takes the windows of an ending process.
 void DiscardAllWindows() {
   for (WindowRecord* record : LiveWindows()) {
-    DropFrames(*record);
-    SDL_DestroyWindow(record->sdl);
+    RunningWindowSystem()->DropWindow(*record);
     delete record;
   }
   ForgetAllWindows();
   SetWindowsExist(false);
   BringForward(nullptr);
-}
-
-// Loads the stand-in as SDL's Vulkan loader when the window goes to Wayland,
-// from the private folder beside the program's folder (in the build tree as
-// when installed). The window holds its own count on it.
-bool UseVulkanStandIn() {
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return false;
-  char executable[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-  if (length <= 0) return false;
-  const std::string path(executable, static_cast<size_t>(length));
-  const std::string standIn = path.substr(0, path.rfind('/')) + "/../" MOTEFIELD_PRIVATE_DIR
-                                                                "/motefield-vulkan-stand-in.so";
-  if (access(standIn.c_str(), R_OK) == 0 && SDL_Vulkan_LoadLibrary(standIn.c_str()) == 0) {
-    return true;
-  }
-  SDL_ClearError();
-  return false;
 }
 
 }  // namespace
@@ -77,39 +49,11 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
   if (request.windowClass == nullptr) return Refuse(request.refusal);
   DiscardWindowsAtExitWith(DiscardAllWindows);
   if (!HoldVideo(true)) return Refuse(VideoFailure().c_str());
-  // The frame is the window manager's (or, on Wayland, the decoration's) and
-  // goes around the SDL window: the outer size is the client area's. The
-  // pop-up style has no frame.
-  // High density where the window system offers it (Wayland): the size
-  // stays the same, in more pixels.
-  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
-  // On Wayland a Vulkan window, with the stand-in module as SDL's Vulkan
-  // loader, spares the EGL that SDL would initialise for any other window
-  // (see vulkan_stand_in.cpp). Without the module the window is made as
-  // elsewhere.
-  const bool standIn = UseVulkanStandIn();
-  if (standIn) flags |= SDL_WINDOW_VULKAN;
-  SDL_Window* sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, width, height, flags);
-  if (standIn) SDL_Vulkan_UnloadLibrary();
-  if (sdl == nullptr) {
-    std::string reason = SDL_GetError();
-    LetGoVideo(true);
-    return Refuse(reason.c_str());
-  }
-  if (request.windowClass->icon != nullptr) SetX11WindowIcon(sdl);
-  auto* record = new WindowRecord{request.windowClass,
-                                  sdl,
-                                  SDL_GetWindowID(sdl),
-                                  windowName ? windowName : "",
-                                  style,
-                                  {},
-                                  width,
-                                  height};
+  auto* record = new WindowRecord{
+      request.windowClass, windowName ? windowName : "", style, {}, x, y, width, height};
   std::string why;
-  if (!PrepareFrames(*record, &why)) {
+  if (!RunningWindowSystem()->MakeWindow(*record, &why)) {
     delete record;
-    SDL_DestroyWindow(sdl);
     LetGoVideo(true);
     return Refuse(why.c_str());
   }
@@ -121,20 +65,12 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
 BOOL ShowWindow(HWND window, int command) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr) return FALSE;
-  const BOOL wasVisible = (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+  const BOOL wasVisible = RunningWindowSystem()->Shown(*record) ? TRUE : FALSE;
   if (command == SW_HIDE) {
-    SDL_HideWindow(record->sdl);
+    RunningWindowSystem()->Hide(*record);
     return wasVisible;
   }
-  if (!wasVisible && !MapWindowOnX(record->sdl)) return wasVisible;
-  SDL_ShowWindow(record->sdl);
-  BringForward(window);
-  ShowPictureOnShow(*record);
-  // The window manager activates on request; without one, the focus is
-  // taken directly.
-  if (AskServerTimeOnX(record->sdl)) SDL_PumpEvents();
-  SDL_RaiseWindow(record->sdl);
-  SDL_SetWindowInputFocus(record->sdl);
+  if (RunningWindowSystem()->Show(*record)) BringForward(window);
   return wasVisible;
 }
 
@@ -142,9 +78,8 @@ BOOL UpdateWindow(HWND window) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr) return FALSE;
   const HBRUSH brush = record->windowClass->background;
-  if (brush != nullptr && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN)) {
-    PaintClientArea(*record, brush->color);
-  }
+  if (brush != nullptr && RunningWindowSystem()->Shown(*record))
+    RunningWindowSystem()->Paint(*record, brush->color);
   return TRUE;
 }
 
@@ -165,8 +100,7 @@ BOOL DestroyWindow(HWND window) {
   SendMessageA(window, WM_DESTROY, 0, 0);
   Unregister(record);
   DropMessagesFor(window);
-  DropFrames(*record);
-  SDL_DestroyWindow(record->sdl);
+  RunningWindowSystem()->DropWindow(*record);
   delete record;
   LetGoVideo(true);
   return TRUE;
@@ -174,7 +108,7 @@ BOOL DestroyWindow(HWND window) {
 
 void RetitleWindow(WindowRecord& window, const char* text) {
   window.title = text ? text : "";
-  SDL_SetWindowTitle(window.sdl, window.title.c_str());
+  RunningWindowSystem()->Retitle(window);
 }
 
 void CloseOnAltF4(HWND window) { PostCloseOnce(window); }

@@ -6,9 +6,8 @@
 // differ, and put through the connection. On a high-density X desktop the
 // client area is a whole multiple of the back buffer, and the server
 // enlarges the shared images into it (or frames go the other way, scaled).
-// On Wayland, where SDL has no such surface, the frame is copied into
-// buffers of our own. Only SDL's headless drivers present through its
-// window surface (with framebuffer acceleration off, an image in memory).
+// Only SDL's headless drivers present through its window surface (with
+// framebuffer acceleration off, an image in memory).
 #include "sdl/window_presenter.h"
 
 #include <SDL.h>
@@ -19,7 +18,6 @@
 #include "sdl/frame_in_surface.h"
 #include "sdl/frame_presenter.h"
 #include "sdl/window_ids.h"
-#include "wayland/presenter.h"
 #include "x11/density.h"
 #include "x11/frame.h"
 #include "x11/shared_frames.h"
@@ -44,14 +42,6 @@ int OnSizeChange(void*, SDL_Event* event) {
 // The way frames reach the screen, or null (with the reason in `why`) where
 // none can.
 std::unique_ptr<FramePresenter> ChooseWay(SDL_Window* window, int scale, std::string* why) {
-  bool noSharedMemory = false;
-  if (WaylandPresenter* buffers = CreateWaylandPresenter(window, &noSharedMemory)) {
-    return MakeWaylandBufferPresenter(buffers);
-  }
-  if (noSharedMemory) {
-    *why = "the Wayland compositor offers no shared memory for frames";
-    return nullptr;
-  }
   // Other window systems (the headless drivers) are left to show what they
   // can through SDL's window surface.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return MakeWindowSurfacePresenter();
@@ -92,7 +82,7 @@ void DropFrames(WindowRecord& window) {
   window.presenter.reset();
 }
 
-HRESULT PresentSurface(WindowRecord& window, IDirect3DSurface9& surface) {
+HRESULT PresentInWindow(WindowRecord& window, IDirect3DSurface9& surface) {
   if (!Visible(window)) return D3D_OK;
   return window.presenter->Present(window, surface);
 }
@@ -106,22 +96,4 @@ void PaintClientArea(WindowRecord& window, uint32_t color) {
 
 void RepaintClientArea(WindowRecord& window) {
   if (Visible(window)) window.presenter->Repaint(window);
-}
-
-void FollowEventsTakenIn() {
-  for (WindowRecord* window : LiveWindows()) {
-    if (window->presenter != nullptr) window->presenter->EventsTakenIn(*window);
-  }
-}
-
-void ShowPictureOnShow(WindowRecord& window) { window.presenter->ShowLastPicture(window); }
-
-void SetFullScreen(WindowRecord& window, bool fullScreen) {
-  SDL_SetWindowFullscreen(window.sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
-void ClientSize(WindowRecord& window, int* width, int* height) {
-  SDL_GetWindowSize(window.sdl, width, height);
-  *width /= window.scale;
-  *height /= window.scale;
 }

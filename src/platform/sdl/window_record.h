@@ -12,17 +12,21 @@
 struct SDL_Window;
 class IDirect3DSurface9;
 
+// The part up to `destroying` is the window's own, whatever the window
+// system; the rest is the SDL window system's.
 struct WindowRecord {
   const WindowClass* windowClass;
-  SDL_Window* sdl;
-  uint32_t sdlId;
   std::string title;
   DWORD style;
   WindowActivity activity;
-  // The client area's size as asked for at creation.
+  // The place and the client area's size as asked for at creation.
+  int left = 0;
+  int top = 0;
   int width = 0;
   int height = 0;
   bool destroying = false;
+  SDL_Window* sdl = nullptr;
+  uint32_t sdlId = 0;
   // The back buffer whose pixels live in the window surface or in the
   // shared images, if any.
   IDirect3DSurface9* frameInSurface = nullptr;

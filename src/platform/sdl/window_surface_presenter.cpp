@@ -44,8 +44,6 @@ class WindowSurfacePresenter final : public FramePresenter {
   // Before anything was painted there is no surface, and SDL refuses.
   void Repaint(WindowRecord& window) override { SDL_UpdateWindowSurface(window.sdl); }
 
-  void ShowLastPicture(WindowRecord&) override {}
-
   void SizeChanged(WindowRecord& window) override { TakeFrameOutOfSurface(window); }
 };
 

@@ -1,260 +1,255 @@
-// Two shared-memory buffers on the window's Wayland surface.
+// Two wl_shm buffers in one pool, on a private queue for their releases.
 #include "wayland/presenter.h"
 
-#include <SDL_syswm.h>
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "common/frame_copy.h"
 #include "wayland/connection.h"
-#include "wayland/output_scale.h"
+#include "wayland/outputs.h"
 
 namespace {
 
-constexpr int ReleaseWaitMs = 1000;
-constexpr int BufferCount = 2;
+constexpr int kReleaseWaitMs = 1000;
+constexpr int kBufferCount = 2;
+// The pool's size is an int32 on the wire.
+constexpr std::size_t kMostPoolBytes = INT32_MAX - 1;
 
-struct Buffer {
-  wl_buffer* buffer = nullptr;
-  SDL_Surface* pixels = nullptr;  // the buffer's memory, for drawing
-  bool busy = false;              // committed and not yet released
-};
-
-}  // namespace
-
-struct WaylandPresenter {
-  wl_display* display = nullptr;
-  wl_surface* surface = nullptr;
-  wl_event_queue* queue = nullptr;  // ours, apart from SDL's
-  wl_registry* registry = nullptr;
-  wl_shm* shm = nullptr;
-  int width = 0;
-  int height = 0;
-  int scale = 1;  // the buffers' pixels per surface unit, each way
-  void* memory = nullptr;
-  std::size_t bytes = 0;
-  Buffer buffers[BufferCount];
-  int drawn = -1;  // handed out by FreeWaylandBuffer
-  int shown = -1;  // last committed
-};
-
-namespace {
-
-int presenters = 0;
-
-void OnRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
+void OnRelease(void* data, wl_buffer*) { static_cast<WaylandBuffer*>(data)->busy = false; }
 
 const wl_buffer_listener bufferListener{OnRelease};
 
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-  auto* presenter = static_cast<WaylandPresenter*>(data);
-  if (std::strcmp(interface, wl_shm_interface.name) == 0 && presenter->shm == nullptr) {
-    presenter->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+// Memory the compositor can map: a memfd, or where that is refused (a
+// sandbox) an unlinked file in the runtime folder. -1 with errno set when
+// neither can be had.
+int SharedMemory() {
+  const int memfd = memfd_create("motefield-frames", MFD_CLOEXEC);
+  if (memfd >= 0) return memfd;
+  const int refused = errno;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    const int file = open(runtime, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (file >= 0) return file;
   }
+  errno = refused;
+  return -1;
 }
 
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+struct Layout {
+  int width;
+  int height;
+  int scale;
+};
 
-const wl_registry_listener registryListener{OnGlobal, OnGlobalRemove};
-
-void FreeBuffers(WaylandPresenter& presenter) {
-  for (Buffer& buffer : presenter.buffers) {
-    if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
-    SDL_FreeSurface(buffer.pixels);
-    buffer = Buffer{};
+// The size and scale the buffers take: the window's size times its scale,
+// at a lower scale where two buffers of that would not fit in one pool, and
+// shrunk to fit at scale 1 (a configure of 30000 x 30000).
+Layout Fit(int width, int height, int scale) {
+  const auto bytes = [](double w, double h) { return w * h * 4.0 * kBufferCount; };
+  for (int s = scale; s >= 1; --s) {
+    if (bytes(double(width) * s, double(height) * s) <= double(kMostPoolBytes)) {
+      return {width * s, height * s, s};
+    }
   }
-  if (presenter.memory != nullptr) munmap(presenter.memory, presenter.bytes);
-  presenter.memory = nullptr;
-  presenter.bytes = 0;
-  presenter.width = presenter.height = 0;
-  presenter.scale = 1;
-  presenter.drawn = presenter.shown = -1;
+  const double shrink = std::sqrt(double(kMostPoolBytes) / bytes(width, height));
+  return {std::max(1, int(width * shrink)), std::max(1, int(height * shrink)), 1};
 }
 
-bool MakeBuffers(WaylandPresenter& presenter, int width, int height, int scale) {
-  FreeBuffers(presenter);
-  const int pitch = width * 4;
-  const std::size_t each = std::size_t(pitch) * height;
-  const int descriptor = memfd_create("motefield-frames", MFD_CLOEXEC);
-  if (descriptor < 0) return false;
-  const std::size_t bytes = each * BufferCount;
-  void* memory = MAP_FAILED;
-  if (ftruncate(descriptor, static_cast<off_t>(bytes)) == 0) {
-    memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+Layout Wanted(const WaylandSession& session, const WaylandWindow& window) {
+  return Fit(std::max(1, window.width), std::max(1, window.height), WindowScale(session, window));
+}
+
+bool MakeBuffers(WaylandSession& session, WaylandBuffers& buffers, Layout layout,
+                 std::string* why) {
+  const int pitch = layout.width * 4;
+  const std::size_t each = std::size_t(pitch) * std::size_t(layout.height);
+  const std::size_t bytes = each * kBufferCount;
+  const int descriptor = SharedMemory();
+  if (descriptor < 0) {
+    *why = std::string("cannot make shared memory for frames: ") + std::strerror(errno);
+    return false;
   }
+  // Reserved at once: memory that is not there fails here, not as SIGBUS
+  // on a later write.
+  const int reserved = posix_fallocate(descriptor, 0, static_cast<off_t>(bytes));
+  void* memory = reserved == 0
+                     ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0)
+                     : MAP_FAILED;
   if (memory == MAP_FAILED) {
+    *why = std::string("cannot make shared memory for frames: ") +
+           std::strerror(reserved != 0 ? reserved : errno);
     close(descriptor);
     return false;
   }
-  wl_shm_pool* pool = wl_shm_create_pool(presenter.shm, descriptor, static_cast<int32_t>(bytes));
+  DropWaylandBuffers(buffers);
+  wl_shm_pool* pool = wl_shm_create_pool(session.shm, descriptor, static_cast<int32_t>(bytes));
   close(descriptor);
-  presenter.memory = memory;
-  presenter.bytes = bytes;
-  for (int i = 0; i < BufferCount; ++i) {
-    Buffer& buffer = presenter.buffers[i];
-    uint8_t* start = static_cast<uint8_t*>(memory) + each * i;
-    buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(each * i), width, height,
-                                              pitch, WL_SHM_FORMAT_XRGB8888);
+  buffers.memory = memory;
+  buffers.bytes = bytes;
+  for (int i = 0; i < kBufferCount; ++i) {
+    WaylandBuffer& buffer = buffers.buffers[i];
+    buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(each * i), layout.width,
+                                              layout.height, pitch, WL_SHM_FORMAT_XRGB8888);
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer.buffer), session.bufferQueue);
     wl_buffer_add_listener(buffer.buffer, &bufferListener, &buffer);
-    // The back buffer's A8R8G8B8 words with the alpha byte ignored.
-    buffer.pixels =
-        SDL_CreateRGBSurfaceWithFormatFrom(start, width, height, 32, pitch, SDL_PIXELFORMAT_RGB888);
+    buffer.pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory) + each * i);
   }
   wl_shm_pool_destroy(pool);
-  presenter.width = width;
-  presenter.height = height;
-  presenter.scale = scale;
-  for (const Buffer& buffer : presenter.buffers) {
-    if (buffer.pixels == nullptr) {
-      FreeBuffers(presenter);
-      return false;
-    }
+  buffers.width = layout.width;
+  buffers.height = layout.height;
+  buffers.scale = layout.scale;
+  return true;
+}
+
+bool Refused(const WaylandBuffers& buffers, Layout layout) {
+  return buffers.refusedWidth == layout.width && buffers.refusedHeight == layout.height &&
+         buffers.refusedScale == layout.scale;
+}
+
+// The buffers at the window's size and scale, made anew when they are not;
+// where that size cannot be had the old ones stay, and frames are scaled
+// into them. False when there are none.
+bool UpToDate(WaylandSession& session, WaylandWindow& window) {
+  const Layout wanted = Wanted(session, window);
+  WaylandBuffers& buffers = window.buffers;
+  if (buffers.memory != nullptr && buffers.width == wanted.width &&
+      buffers.height == wanted.height && buffers.scale == wanted.scale) {
+    return true;
+  }
+  std::string why;
+  if (Refused(buffers, wanted) || !MakeBuffers(session, buffers, wanted, &why)) {
+    buffers.refusedWidth = wanted.width;
+    buffers.refusedHeight = wanted.height;
+    buffers.refusedScale = wanted.scale;
+    return buffers.memory != nullptr;
   }
   return true;
 }
 
-int FreeIndex(const WaylandPresenter& presenter) {
-  for (int i = 0; i < BufferCount; ++i) {
-    if (!presenter.buffers[i].busy) return i;
+int FreeIndex(const WaylandBuffers& buffers) {
+  for (int i = 0; i < kBufferCount; ++i) {
+    if (!buffers.buffers[i].busy) return i;
   }
   return -1;
 }
 
-// Reads the compositor's answers into our queue until a buffer is released
-// or the time is up. Events for SDL's queue read on the way wait there for
-// SDL.
-int WaitForFreeBuffer(WaylandPresenter& presenter) {
-  wl_display* display = presenter.display;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReleaseWaitMs);
+// A released buffer, waiting for the compositor at most a second; -1 when
+// none comes (the frame is then left unshown).
+int FreeBuffer(WaylandSession& session, WaylandBuffers& buffers) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kReleaseWaitMs);
   for (;;) {
-    if (wl_display_dispatch_queue_pending(display, presenter.queue) < 0) break;
-    const int free = FreeIndex(presenter);
+    int free = FreeIndex(buffers);
     if (free >= 0) return free;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return -1;
-    // Events already queued for us come first.
-    if (wl_display_prepare_read_queue(display, presenter.queue) != 0) continue;
-    wl_display_flush(display);
-    pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&ready, 1,
-             static_cast<int>(
-                 std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count())) > 0) {
-      if (wl_display_read_events(display) < 0) break;
-    } else {
-      wl_display_cancel_read(display);
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return -1;
+    ReadWaylandQueue(session, session.bufferQueue, static_cast<int>(left));
   }
-  EndIfWaylandLost();
-  return -1;
 }
 
-void Commit(WaylandPresenter& presenter, int index) {
-  Buffer& buffer = presenter.buffers[index];
-  wl_surface_attach(presenter.surface, buffer.buffer, 0, 0);
-  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(presenter.surface)) >=
-      WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
-    wl_surface_set_buffer_scale(presenter.surface, presenter.scale);
-  }
-  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(presenter.surface)) >=
+void Commit(WaylandSession& session, WaylandWindow& window, int index) {
+  WaylandBuffers& buffers = window.buffers;
+  WaylandBuffer& buffer = buffers.buffers[index];
+  wl_surface_attach(window.surface, buffer.buffer, 0, 0);
+  wl_surface_set_buffer_scale(window.surface, buffers.scale);
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(window.surface)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-    wl_surface_damage_buffer(presenter.surface, 0, 0, presenter.width, presenter.height);
+    wl_surface_damage_buffer(window.surface, 0, 0, buffers.width, buffers.height);
   } else {
-    wl_surface_damage(presenter.surface, 0, 0, presenter.width, presenter.height);
+    wl_surface_damage(window.surface, 0, 0, buffers.width, buffers.height);
   }
-  wl_surface_commit(presenter.surface);
+  wl_surface_commit(window.surface);
   buffer.busy = true;
-  presenter.shown = index;
-  if (wl_display_flush(presenter.display) < 0 && errno != EAGAIN) EndIfWaylandLost();
+  buffers.shown = index;
+  window.needsPicture = false;
+  FlushWayland(session);
+}
+
+FrameTarget TargetOf(WaylandBuffers& buffers, int index) {
+  return {reinterpret_cast<uint8_t*>(buffers.buffers[index].pixels), buffers.width, buffers.height,
+          buffers.width * 4};
+}
+
+void Draw(const IDirect3DSurface9& frame, const FrameTarget& target) {
+  if (frame.Width() == UINT(target.width) && frame.Height() == UINT(target.height)) {
+    CopyRows(frame, target);
+  } else {
+    ScaleNearest(frame, target);
+  }
 }
 
 }  // namespace
 
-WaylandPresenter* CreateWaylandPresenter(SDL_Window* window, bool* failure) {
-  *failure = false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
-  auto* presenter = new WaylandPresenter;
-  presenter->display = info.info.wl.display;
-  presenter->surface = info.info.wl.surface;
-  presenter->queue = wl_display_create_queue(presenter->display);
-  presenter->registry = wl_display_get_registry(presenter->display);
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(presenter->registry), presenter->queue);
-  wl_registry_add_listener(presenter->registry, &registryListener, presenter);
-  wl_display_roundtrip_queue(presenter->display, presenter->queue);
-  if (presenter->shm == nullptr) {
-    *failure = true;
-    DestroyWaylandPresenter(presenter);
-    return nullptr;
+bool PrepareWaylandBuffers(WaylandSession& session, WaylandWindow& window, std::string* why) {
+  return MakeBuffers(session, window.buffers, Wanted(session, window), why);
+}
+
+void DropWaylandBuffers(WaylandBuffers& buffers) {
+  for (WaylandBuffer& buffer : buffers.buffers) {
+    if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
+    buffer = WaylandBuffer{};
   }
-  WatchWaylandDisplay(presenter->display);
-  ++presenters;
-  return presenter;
+  if (buffers.memory != nullptr) munmap(buffers.memory, buffers.bytes);
+  buffers = WaylandBuffers{};
 }
 
-void DestroyWaylandPresenter(WaylandPresenter* presenter) {
-  if (presenter == nullptr) return;
-  if (presenter->shm != nullptr) {
-    FreeBuffers(*presenter);
-    wl_shm_destroy(presenter->shm);
-    if (--presenters == 0) WatchWaylandDisplay(nullptr);
-  }
-  wl_registry_destroy(presenter->registry);
-  wl_event_queue_destroy(presenter->queue);
-  delete presenter;
+bool BuffersOutOfDate(const WaylandSession& session, const WaylandWindow& window) {
+  const Layout wanted = Wanted(session, window);
+  if (Refused(window.buffers, wanted)) return false;
+  return window.buffers.width != wanted.width || window.buffers.height != wanted.height ||
+         window.buffers.scale != wanted.scale;
 }
 
-SDL_Surface* FreeWaylandBuffer(WaylandPresenter& presenter, int width, int height, int scale) {
-  if (width <= 0 || height <= 0) return nullptr;
-  if ((width != presenter.width || height != presenter.height || scale != presenter.scale) &&
-      !MakeBuffers(presenter, width, height, scale)) {
-    return nullptr;
-  }
-  int free = FreeIndex(presenter);
-  if (free < 0) free = WaitForFreeBuffer(presenter);
-  presenter.drawn = free;
-  return free < 0 ? nullptr : presenter.buffers[free].pixels;
+HRESULT PresentOnWayland(WaylandSession& session, WaylandWindow& window,
+                         const IDirect3DSurface9& frame) {
+  if (!UpToDate(session, window)) return D3DERR_INVALIDCALL;
+  const int free = FreeBuffer(session, window.buffers);
+  if (free < 0) return D3DERR_INVALIDCALL;
+  Draw(frame, TargetOf(window.buffers, free));
+  Commit(session, window, free);
+  return D3D_OK;
 }
 
-int WaylandOutputScale(const WaylandPresenter& presenter) {
-  return SurfaceOutputScale(reinterpret_cast<wl_proxy*>(presenter.surface));
+void PaintOnWayland(WaylandSession& session, WaylandWindow& window, uint32_t color) {
+  if (!UpToDate(session, window)) return;
+  const int free = FreeBuffer(session, window.buffers);
+  if (free < 0) return;
+  WaylandBuffers& buffers = window.buffers;
+  std::fill_n(buffers.buffers[free].pixels, std::size_t(buffers.width) * buffers.height, color);
+  Commit(session, window, free);
 }
 
-void RescaleWaylandPicture(WaylandPresenter& presenter, int width, int height, int scale) {
-  if (presenter.shown < 0 || scale == presenter.scale) return;
-  // New buffers replace the one the picture is in.
-  SDL_Surface* shown = presenter.buffers[presenter.shown].pixels;
-  SDL_Surface* picture = SDL_ConvertSurface(shown, shown->format, 0);
-  if (picture == nullptr) return;
-  if (SDL_Surface* target = FreeWaylandBuffer(presenter, width, height, scale)) {
-    SDL_BlitScaled(picture, nullptr, target, nullptr);
-    CommitWaylandBuffer(presenter);
-  }
-  SDL_FreeSurface(picture);
-}
-
-void CommitWaylandBuffer(WaylandPresenter& presenter) {
-  if (presenter.drawn < 0) return;
-  Commit(presenter, presenter.drawn);
-  presenter.drawn = -1;
-}
-
-void CommitWaylandFrameAgain(WaylandPresenter& presenter, int width, int height, int scale) {
-  // A hidden window's buffer comes back released: the answer to that has to
-  // be in before the buffer can be counted as free.
-  if (wl_display_roundtrip_queue(presenter.display, presenter.queue) < 0) EndIfWaylandLost();
-  if (presenter.shown >= 0) {
-    // A busy one is still on the surface.
-    if (!presenter.buffers[presenter.shown].busy) Commit(presenter, presenter.shown);
+void RecommitLastPicture(WaylandSession& session, WaylandWindow& window) {
+  WaylandBuffers& buffers = window.buffers;
+  if (buffers.shown < 0) {
+    PaintOnWayland(session, window, 0xFF000000u);
     return;
   }
-  SDL_Surface* target = FreeWaylandBuffer(presenter, width, height, scale);
-  if (target == nullptr) return;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  CommitWaylandBuffer(presenter);
+  // The picture, kept as a frame of its own while the buffers change.
+  IDirect3DSurface9* picture = nullptr;
+  if (CreateMemorySurface(UINT(buffers.width), UINT(buffers.height), D3DFMT_X8R8G8B8, 0,
+                          &picture) != D3D_OK) {
+    return;
+  }
+  const uint32_t* shown = buffers.buffers[buffers.shown].pixels;
+  auto* rows = reinterpret_cast<uint8_t*>(picture->Pixels());
+  for (int y = 0; y < buffers.height; ++y) {
+    std::memcpy(rows + std::size_t(y) * picture->Pitch(), shown + std::size_t(y) * buffers.width,
+                std::size_t(buffers.width) * 4);
+  }
+  PresentOnWayland(session, window, *picture);
+  picture->Release();
 }
