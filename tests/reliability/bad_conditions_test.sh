@@ -145,16 +145,25 @@ program_over_tcp() { program_env+=(DISPLAY="127.0.0.1${DISPLAY}"); }
 # connection once the client sent that many bytes. start_relay LIMIT
 start_relay() {
   # Numbers of their own for each test (tests run side by side, and the
-  # unreachable display's are another range).
+  # unreachable display's are another range). Another test's relay may take
+  # a number between the look and the relay's start: then the next one.
   local number=$((1000 + $$ % 4000))
-  while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+  for _ in 1 2 3 4 5; do
+    while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+    : >"$work/relay"
+    "$x_relay" "/tmp/.X11-unix/X$number" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >"$work/relay" 2>/dev/null &
+    relay=$!
+    x_track "$relay"
+    x_wait 5 "the relay to listen on /tmp/.X11-unix/X$number" relay_up || fail "no relay"
+    [ -s "$work/relay" ] && break
+    number=$((number + 1))
+  done
+  [ -s "$work/relay" ] || fail "no relay: 5 display numbers were taken as it started"
   relay_socket=/tmp/.X11-unix/X$number
-  "$x_relay" "$relay_socket" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >/dev/null 2>&1 &
-  relay=$!
-  x_track "$relay"
-  x_wait 5 "the relay to listen on $relay_socket" test -S "$relay_socket" || fail "no relay"
   program_env+=(DISPLAY=":$number")
 }
+# The relay listens (it said so), or ended.
+relay_up() { [ -s "$work/relay" ] || x_ended "$relay"; }
 stop_relay() {
   x_stop "$relay"
   rm -f "$relay_socket"
