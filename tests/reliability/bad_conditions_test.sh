@@ -709,16 +709,19 @@ case "$case_name" in
         module=
         [ "$status" -gt 128 ] && module=$(died_in)
         case "$module" in
-          "" | "$program") ;;
-          *)
+          "$program")
+            echo "--- where it died:" >&2
+            cat "$work/frames" >&2
+            fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status, in the program's own code"
+            ;;
+          */*.so | */*.so.*)
             echo "under $kib KiB: signal $((status - 128)) inside $(basename "$module"), not the program's code:" \
               "$(grep -m 1 . "$work/err")"
             library_aborts+=("$(basename "$module") at $kib KiB")
             continue
             ;;
         esac
-        [ "$module" = "$program" ] && echo "--- where it died:" >&2 && cat "$work/frames" >&2
-        fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status$([ "$module" = "$program" ] && echo ", in the program's own code")"
+        fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
       fi
       ! grep -q "terminate called\|Sanitizer" "$work/err" || fail "under $kib KiB: $(head -n 2 "$work/err")"
       if [ -n "$boxed" ]; then
