@@ -102,6 +102,8 @@ class CompositorEventsTest : public ::testing::Test {
     compositor.Close();
     compositor.RunUntil([&] { return !program.Running(); }, kFramesMs);
     const ChildEnd end = program.Wait(1000);
+    EXPECT_TRUE(compositor.CloseSent())
+        << "no close sent: no toplevel showed a picture after its last configure";
     EXPECT_FALSE(end.timedOut) << "still running after the close";
     EXPECT_EQ(end.ExitCode(), 0) << "signal " << end.Signal();
   }
@@ -297,6 +299,22 @@ TEST_F(CompositorEventsTest, ClientSideDecorationsKeepTheWindowShown) {
     }
     ExpectCleanClose(compositor, program);
   }
+}
+
+// The compositor's close just as the program has taken in the request for
+// decorations of its own, while it makes its toplevel anew through libdecor:
+// the close reaches the window as it is shown then, and ends the program.
+TEST_F(CompositorEventsTest, ACloseWhileTheToplevelIsMadeAnewEndsTheProgram) {
+  ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+  ChildProcess program = Start(compositor);
+  ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+  compositor.FocusKeyboard();
+  ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+  const uint32_t serial = compositor.WantClientSideDecorations();
+  compositor.RunUntil([&] { return compositor.AckedSerial() >= serial || !program.Running(); },
+                      kFramesMs);
+  ASSERT_GE(compositor.AckedSerial(), serial) << "the configure was never acknowledged";
+  ExpectCleanClose(compositor, program);
 }
 
 // The screen may blank while the demo is behind other windows: the idle

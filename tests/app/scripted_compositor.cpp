@@ -273,6 +273,8 @@ uint32_t ScriptedCompositor::SendConfigure(ToplevelState& toplevel, Size size,
   const uint32_t serial = serial_++;
   xdg_surface_send_configure(toplevel.xdgSurface, serial);
   toplevel.configured = true;
+  toplevel.sent = serial;
+  toplevel.showsLastConfigure = false;
   return serial;
 }
 
@@ -297,7 +299,16 @@ uint32_t ScriptedCompositor::WantClientSideDecorations() {
 }
 
 void ScriptedCompositor::Close() {
-  if (ToplevelState* toplevel = Current()) xdg_toplevel_send_close(toplevel->toplevel);
+  closeWanted_ = true;
+  SendCloseWhenShown();
+}
+
+void ScriptedCompositor::SendCloseWhenShown() {
+  ToplevelState* toplevel = Current();
+  if (!closeWanted_ || toplevel == nullptr || !toplevel->showsLastConfigure) return;
+  xdg_toplevel_send_close(toplevel->toplevel);
+  closeWanted_ = false;
+  closeSent_ = true;
 }
 
 void ScriptedCompositor::OnCommit(wl_resource* surface) {
@@ -323,6 +334,9 @@ void ScriptedCompositor::OnCommit(wl_resource* surface) {
     wl_buffer_send_release(state.pending);
     if (toplevel != nullptr) {
       commits_.push_back({size, acked_, state.scale});
+      if (toplevel->configured && toplevel->acked == toplevel->sent) {
+        toplevel->showsLastConfigure = true;
+      }
       if (!toplevel->mapped) {
         toplevel->mapped = true;
         if (commits_.size() == 1) {
@@ -351,6 +365,7 @@ void ScriptedCompositor::OnCommit(wl_resource* surface) {
     if (toplevel->decoration != nullptr) SendDecorationMode(*toplevel);
     SendConfigure(*toplevel, {}, {});
   }
+  SendCloseWhenShown();
 }
 
 void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request,
@@ -380,6 +395,11 @@ void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request
       toplevels_.push_back(toplevel);
     } else if (Is(request, "ack_configure")) {
       acked_ = args[0].u;
+      for (ToplevelState& toplevel : toplevels_) {
+        if (toplevel.toplevel != nullptr && toplevel.xdgSurface == resource) {
+          toplevel.acked = args[0].u;
+        }
+      }
     }
   } else if (Is(resource, xdg_toplevel_interface)) {
     for (ToplevelState& toplevel : toplevels_) {

@@ -77,8 +77,15 @@ class ScriptedCompositor {
   // As a compositor asked to draw no decorations: client-side from now on,
   // then a configure.
   uint32_t WantClientSideDecorations();
-  // The close button of a server-side frame.
+  // The close of the window as shown (a frame's close button): sent to the
+  // toplevel once it has committed a picture after acknowledging its last
+  // configure, at once where it has. Sent earlier it could meet no toplevel
+  // or one the client is replacing (decorations of its own asked for),
+  // whose events libwayland drops once the client destroyed it: the
+  // protocol has no acknowledgement of that, so the close would be lost.
   void Close();
+  // Whether Close() has reached a toplevel.
+  bool CloseSent() const { return closeSent_; }
   // A keymap of exactly these bytes to every keyboard (any text, none at
   // all).
   void SendKeymap(const std::string& bytes);
@@ -115,6 +122,9 @@ class ScriptedCompositor {
     wl_resource* decoration = nullptr;
     bool configured = false;
     bool mapped = false;
+    uint32_t sent = 0;                // serial of the last configure sent
+    uint32_t acked = 0;               // and of the last one acknowledged
+    bool showsLastConfigure = false;  // a buffer committed since it was acknowledged
     Size minimum, maximum, pendingMinimum, pendingMaximum;
   };
 
@@ -126,6 +136,7 @@ class ScriptedCompositor {
   void SendDecorationMode(ToplevelState& toplevel);
   uint32_t SendConfigure(ToplevelState& toplevel, Size size, std::vector<uint32_t> states);
   void Enter(wl_resource* surface);
+  void SendCloseWhenShown();
 
   bool keymap_;
   int32_t outputScale_ = 1;
@@ -144,6 +155,8 @@ class ScriptedCompositor {
   bool wantFocus_ = false;        // the next toplevel shown gets the focus
   uint32_t acked_ = 0;
   int inhibitors_ = 0;
+  bool closeWanted_ = false;
+  bool closeSent_ = false;
   Size minimumAtMap_, maximumAtMap_;
   std::vector<Commit> commits_;
   Picture lastPicture_;

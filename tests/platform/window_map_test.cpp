@@ -4,8 +4,10 @@
 // that never comes. And the time the request for the focus carries.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -27,6 +29,24 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The bytes available on `fd` within `timeoutMs`.
+// The first `count` bytes of `fd`, or fewer when timeoutMs passed first.
+std::string FirstBytes(int fd, std::size_t count, int timeoutMs) {
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (text.size() < count) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    pollfd readable{fd, POLLIN, 0};
+    if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) break;
+    char buffer[64];
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, count - text.size()));
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 int BytesWithin(int fd, int timeoutMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
   int count = 0;
@@ -116,12 +136,16 @@ TEST(ActivationRequest, CarriesTheServerTime) {
     Deadline deadline(10000, "ShowWindow to return");
     ShowWindow(window, SW_SHOW);
   }
+  // The manager reads the request in its own time, on a busy machine after
+  // ShowWindow returned: it is waited for before the manager is stopped.
+  std::string sent = FirstBytes(times[0], sizeof(uint32_t), 10000);
   DestroyWindow(window);
   manager.Stop();
-  std::string sent;
-  ReadAll(times[0], 5000, &sent);
+  std::string later;
+  ReadAll(times[0], 5000, &later);
   close(times[0]);
-  ASSERT_GE(sent.size(), sizeof(uint32_t)) << "no request for the focus";
+  sent += later;
+  ASSERT_GE(sent.size(), sizeof(uint32_t)) << "no request for the focus within 10 s";
   for (std::size_t at = 0; at + sizeof(uint32_t) <= sent.size(); at += sizeof(uint32_t)) {
     uint32_t time = 0;
     std::memcpy(&time, sent.data() + at, sizeof time);

@@ -14,6 +14,7 @@
 #   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
 #                          FREE_RESOURCES_TOOL X_RELAY_TOOL SNAPSHOT
 #                          WINDOW_SHOWS_FRAME_TOOL SCREEN_SAVER_STATE_TOOL
+#                          [CRASH_FRAMES_LIBRARY (out_of_memory only)]
 set -uo pipefail
 case_name=$1
 program=$2
@@ -167,16 +168,25 @@ program_over_tcp() { program_env+=(DISPLAY="127.0.0.1${DISPLAY}"); }
 # connection once the client sent that many bytes. start_relay LIMIT
 start_relay() {
   # Numbers of their own for each test (tests run side by side, and the
-  # unreachable display's are another range).
+  # unreachable display's are another range). Another test's relay may take
+  # a number between the look and the relay's start: then the next one.
   local number=$((1000 + $$ % 4000))
-  while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+  for _ in 1 2 3 4 5; do
+    while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+    : >"$work/relay"
+    "$x_relay" "/tmp/.X11-unix/X$number" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >"$work/relay" 2>/dev/null &
+    relay=$!
+    x_track "$relay"
+    x_wait 5 "the relay to listen on /tmp/.X11-unix/X$number" relay_up || fail "no relay"
+    [ -s "$work/relay" ] && break
+    number=$((number + 1))
+  done
+  [ -s "$work/relay" ] || fail "no relay: 5 display numbers were taken as it started"
   relay_socket=/tmp/.X11-unix/X$number
-  "$x_relay" "$relay_socket" "/tmp/.X11-unix/X${DISPLAY#:}" "$1" >/dev/null 2>&1 &
-  relay=$!
-  x_track "$relay"
-  x_wait 5 "the relay to listen on $relay_socket" test -S "$relay_socket" || fail "no relay"
   program_env+=(DISPLAY=":$number")
 }
+# The relay listens (it said so), or ended.
+relay_up() { [ -s "$work/relay" ] || x_ended "$relay"; }
 stop_relay() {
   x_stop "$relay"
   rm -f "$relay_socket"
@@ -758,31 +768,47 @@ case "$case_name" in
   out_of_memory)
     # Under a limit on the address space the start-up runs out of memory
     # somewhere: every limit ends in the window running (closed with
-    # SIGTERM: 0) or in a start-up failure with its message (1), never in
-    # an abort or a crash. The lowest limit that reaches the program's own
-    # start-up is found first: below it the loader, or a library's
-    # constructor, gives up before the program runs. From there on the
-    # start-up is the program's own (Xlib's connection, the window, its
-    # icon, the images, fontconfig and FreeType): a failed allocation is a
-    # failure with its message, as where Xlib cannot open the display
-    # ("Cannot allocate memory").
+    # SIGTERM: 0), in its error box, or in a start-up failure with its
+    # message (1), never in an abort or a crash of the program's own code.
+    # A library that aborts or crashes inside itself where an allocation
+    # of its own failed (libX11's and xcb's assertions do) is beyond the
+    # program: such a run is reported with the library its frames name,
+    # and does not fail the case. The lowest limit that reaches the
+    # program's own start-up is found first: below it the loader, or a
+    # library's constructor, gives up before the program runs. From there
+    # on the start-up is the program's own (Xlib's connection, the window,
+    # its icon, the images, fontconfig and FreeType), with no other
+    # library's start-up in between.
     if ldd "$program" | grep -q libasan; then
       echo "skipped: AddressSanitizer reserves terabytes of address space, so a limit on it cannot be set"
       exit 77
     fi
+    crash_frames=${10}
     start_display
+    # A child that is the error box: the program's fork, or zenity
+    # (not another child such as D-Bus's autolaunch). The kernel keeps 15
+    # characters of a name.
+    program_name=$(basename "$program" | cut -c 1-15)
+    box_child() {
+      local child
+      for child in $(pgrep -P "$program_pid"); do
+        case "$(cat "/proc/$child/comm" 2>/dev/null)" in
+          "$program_name" | zenity) return 0 ;;
+        esac
+      done
+      return 1
+    }
     # limited KIB: one run under a limit of KIB KiB; sets `status`, and
-    # `boxed` when an error box (the program's child process, a fork of the
-    # program, or zenity; not another child such as D-Bus's autolaunch) was
-    # up.
+    # `boxed` when an error box was up.
     limited() {
       boxed=
-      prlimit --as=$(($1 * 1024)) env --default-signal=INT "$program" 2>"$work/err" &
+      rm -f "$work/frames"
+      prlimit --as=$(($1 * 1024)) env --default-signal=INT LD_PRELOAD="$crash_frames" \
+        CRASH_FRAMES_FILE="$work/frames" "$program" 2>"$work/err" &
       program_pid=$!
       x_track "$program_pid"
       started() {
-        x_ended "$program_pid" || x_find_window --name "^$title\$" >/dev/null ||
-          { pgrep -P "$program_pid" -x "$(basename "$program")|zenity" >/dev/null && boxed=1; }
+        x_ended "$program_pid" || x_find_window --name "^$title\$" >/dev/null || { box_child && boxed=1; }
       }
       x_wait 20 "the run under $1 KiB to end, show an error box or its window" started ||
         fail "under $1 KiB: neither window, error box nor end"
@@ -797,6 +823,14 @@ case "$case_name" in
     }
     # The window ran, or start-up failed with its error box or message.
     handled() { [ -n "$boxed" ] || [ "$status" -eq 0 ] || { [ "$status" -eq 1 ] && [ -s "$work/err" ]; }; }
+    # The module a run that ended by a signal died in: its innermost frame
+    # outside the C and C++ runtimes (abort, assert, raise, terminate, a
+    # throw, new, memset) and the reporter itself. Empty without frames.
+    died_in() {
+      [ -s "$work/frames" ] || return 0
+      grep -v -e "^$crash_frames(" -e '/libc\.so\.6(' -e '/libstdc++\.so\.6(' -e '/libgcc_s\.so\.1(' \
+        "$work/frames" | head -n 1 | sed 's/(.*//'
+    }
     floor=
     for ((kib = 8192; kib <= 131072; kib += 1024)); do
       limited "$kib"
@@ -810,9 +844,27 @@ case "$case_name" in
     ran=0
     boxes=0
     failed=0
+    library_aborts=()
     for ((kib = floor; kib <= floor + 12288; kib += 128)); do
       limited "$kib"
-      handled || fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
+      if ! handled; then
+        module=
+        [ "$status" -gt 128 ] && module=$(died_in)
+        case "$module" in
+          "$program")
+            echo "--- where it died:" >&2
+            cat "$work/frames" >&2
+            fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status, in the program's own code"
+            ;;
+          */*.so | */*.so.*)
+            echo "under $kib KiB: signal $((status - 128)) inside $(basename "$module"), not the program's code:" \
+              "$(grep -m 1 . "$work/err")"
+            library_aborts+=("$(basename "$module") at $kib KiB")
+            continue
+            ;;
+        esac
+        fail "under $kib KiB (start-up reached at $floor KiB) the exit code is $status"
+      fi
       ! grep -q "terminate called\|Sanitizer" "$work/err" || fail "under $kib KiB: $(head -n 2 "$work/err")"
       if [ -n "$boxed" ]; then
         boxes=$((boxes + 1))
@@ -824,7 +876,9 @@ case "$case_name" in
     done
     [ "$ran" -gt 0 ] && [ $((boxes + failed)) -gt 0 ] ||
       fail "the limits from $floor KiB gave $ran runs, $boxes error boxes and $failed failures: the shortage was not crossed"
-    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $boxes error boxes, $failed failures with a message"
+    [ "$boxes" -gt 0 ] || fail "no limit from $floor KiB up ended in an error box"
+    echo "limits $floor to $((floor + 12288)) KiB: $ran runs, $boxes error boxes, $failed failures with a message," \
+      "${#library_aborts[@]} ended inside a library${library_aborts:+ (${library_aborts[*]})}"
     ;;
 
   *)

@@ -3,7 +3,7 @@
 // would), and with a LIMIT above 0 cuts each connection once the client has
 // sent more than LIMIT bytes, as when the server dies while the client
 // starts: x_relay LISTEN_PATH SERVER_PATH LIMIT. Serves each client in a
-// process of its own until killed.
+// process of its own until killed. LISTEN_PATH must not exist yet.
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -52,13 +52,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  unlink(argv[1]);
+  // A path that exists is another's (bind fails on it): the caller tries
+  // another. Once listening, the path goes to stdout.
   const sockaddr_un address = AddressOf(argv[1]);
   if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener, 8) != 0) {
     std::perror("x_relay");
     return 1;
   }
+  std::printf("%s\n", argv[1]);
+  std::fflush(stdout);
   signal(SIGCHLD, SIG_IGN);
   for (;;) {
     const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -171,19 +171,31 @@ check_keys() {
   echo "ok: 4 then 9 moved the field down $rows rows and stopped it, Enter reset it"
 }
 
+# other_focused: the other client has had the keyboard focus (its
+# wl_keyboard.enter, in its WAYLAND_DEBUG log).
+other_focused() { grep -qaE 'wl_keyboard@[0-9]+\.enter\(' "$work/other.log"; }
+
 # check_focus AWAY SECONDS shown|covered: key 2 (a pattern that moves every
-# frame), then weston-flower takes the focus; after AWAY s the program may
-# use at most 3 ticks of processor time over a second. When the window stays
-# shown (shown), the two grabs a second apart must be the same and frames
-# must resume against the second; when the other client may cover it
-# (covered), it waits 5 s for that client to end and frames must resume
-# against a grab taken then. Waits SECONDS s for frames to resume.
+# frame; waits SECONDS s for the field to move, so that the key is the
+# program's before another client can take the focus), then weston-flower
+# takes the focus; AWAY s after it has the keyboard focus, the program may
+# use at most 3 ticks of processor time over a second. The compositor may
+# be slow to map and focus a new client while the program hands it frames
+# back to back (mutter, on a busy machine, has taken more than 3 s): the
+# measure starts from the focus change, which it waits 20 s for. When the
+# window stays shown (shown), the two grabs a second apart must be the same
+# and frames must resume against the second; when the other client may
+# cover it (covered), it waits 5 s for that client to end and frames must
+# resume against a grab taken then. Waits SECONDS s for frames to resume.
 check_focus() {
   local away=$1 seconds=$2 mode=$3 other ticks used since=back
   send_keys 2
-  weston-flower >/dev/null 2>&1 &
+  wayland_until "$seconds" "the field to move after 2" grab_differs seeded || fail "2 does not move the field"
+  WAYLAND_DEBUG=1 weston-flower >/dev/null 2>"$work/other.log" &
   other=$!
   pids+=("$other")
+  wayland_until 20 "weston-flower to get the keyboard focus" other_focused ||
+    fail "weston-flower did not get the keyboard focus"
   sleep "$away"
   [ "$mode" = shown ] && grab inactive1
   ticks=$(cpu_ticks "$program_pid")

@@ -188,10 +188,13 @@ x_session_lose_server() {
   x_session_wm=''
 }
 
+# -displayfd has the server try every display number from 0 up; for each
+# one another server holds it writes these two lines, which are no failure.
+x_session_taken_display='SocketCreateListener\(\) failed$|MakeAllCOTSServerListeners: server already running$'
 x_session_logs() {
   local log
   for log in "$x_session_dir"/*.log; do
-    [ -s "$log" ] && sed "s|^|$(basename "$log" .log): |" "$log" >&2
+    [ -s "$log" ] && grep -vE "$x_session_taken_display" "$log" | sed "s|^|$(basename "$log" .log): |" >&2
   done
   return 0
 }
