@@ -43,7 +43,6 @@
 #include "program_device.h"
 #include "render/render_frame.h"
 #include "render/surface_writer.h"
-#include "server_round_trip.h"
 #include "sim/millisecond_clock.h"
 #include "sim/particle_field.h"
 #include "sim/random_sequence.h"
@@ -51,6 +50,7 @@
 #include "snapshot/png_encoding.h"
 #include "snapshot/ppm_encoding.h"
 #include "snapshot/snapshot_clocks.h"
+#include "x11/round_trip.h"
 
 namespace {
 
@@ -324,7 +324,7 @@ void PresentOnly(benchmark::State& state) {
     }
     TimeFrame(state, frameMilliseconds, [&] {
       device.Present();
-      if (roundTrip) ServerRoundTrip();
+      if (roundTrip) RoundTripToX11Server();
     });
   }
   const char* const work = roundTrip  ? "Present+XSync of a new frame, "

@@ -6,7 +6,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and running the two programs needs: all that tools/run installs.
 build_packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
+  libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libwayland-dev fonts-liberation
   libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo
   libx11-xcb-dev libxcb-shm0-dev wayland-protocols
   libxrender-dev libxss-dev

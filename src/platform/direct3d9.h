@@ -4,8 +4,8 @@
 // classes with a reference count; Release gives up one reference and frees the
 // object with the last one.
 //
-// What this layer offers (the device over SDL2 in platform/sdl/, surfaces in
-// platform/common/):
+// What this layer offers (the device and surfaces in platform/common/,
+// presenting in the window systems' folders x11/ and wayland/):
 //  [x] Direct3DCreate9, CreateDevice on the default adapter's HAL device, with
 //      the presentation parameters checked as the original checks them
 //  [x] one back buffer (GetBackBuffer), Clear of target and 16-bit depth,
@@ -28,15 +28,13 @@
 //    another IPC namespace would attach another process's segment by the
 //    same id). Otherwise, and where the server's shared memory cannot be
 //    shown to be ours, the frame is put through the X connection, scaled by
-//    nearest pixel when the client area differs from it; SDL's window
-//    surface (whose segment any user may read) serves only a server without
-//    shared memory or a screen of 15 or 16 bits.
-//  - A screen whose pixels SDL's window surface does not offer, 30-bit colour
-//    (ten bits a channel) for one, gets each frame converted into an X image
-//    of its own layout; a screen no frame can be shown on (256 colours) makes
-//    window creation fail.
-//  - On Wayland, where SDL has a window surface only over OpenGL (software
-//    rendered without a GPU, several milliseconds a frame), presenting copies
+//    nearest pixel when the client area differs from it; so it is on a
+//    server without shared memory or a screen of 15 or 16 bits.
+//  - A screen of another pixel layout, 30-bit colour (ten bits a channel)
+//    for one, gets each frame converted into an X image of its own layout;
+//    a screen no frame can be shown on (256 colours) makes window creation
+//    fail.
+//  - On Wayland presenting copies
 //    the back buffer into the one of two shared-memory buffers of our own
 //    that the compositor has released, and commits it to the window's
 //    surface.

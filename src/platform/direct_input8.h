@@ -1,7 +1,7 @@
 // The input services the program calls: the input object and the system
 // keyboard and mouse devices, read on demand. Results are HRESULTs.
 //
-// What this layer offers (over SDL2 in platform/sdl/):
+// What this layer offers (in platform/common/, fed by the window systems):
 //  [x] DirectInput8Create for version 0x0800, the system keyboard and mouse
 //  [x] the predefined formats c_dfDIKeyboard and c_dfDIMouse, checked
 //  [x] cooperative levels, checked as the original checks them

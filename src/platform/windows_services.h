@@ -5,8 +5,8 @@
 // window; the window procedure is only ever called on that thread, from inside
 // these calls.
 //
-// What this layer offers (over SDL2 on X11 or Wayland, in platform/sdl/, x11/
-// and wayland/):
+// What this layer offers (on X11 and Wayland through their own window
+// systems in platform/x11/ and wayland/, over platform/common/):
 //  [x] module handle, stock icon, cursor and black brush
 //  [x] window classes by name; windows: the outer size for a client area,
 //      creation, show, paint of the class brush, destruction with
@@ -39,7 +39,7 @@
 //    and status 1 instead of hanging on the dead connection; so it does when
 //    another client destroys its window ("The window was destroyed by another
 //    program."), the server refuses any other request of the program (one
-//    line naming the error), or the server goes while SDL starts on it. A
+//    line naming the error), or the server goes while the window starts on it. A
 //    write to a closed stderr fails instead of ending the program with
 //    SIGPIPE.
 //  - An empty SDL_VIDEODRIVER counts as unset, and no driver without a screen
@@ -56,12 +56,12 @@
 //    Ctrl+Alt, as on the original: AltGr with a key gives WM_KEYDOWN.
 //  - When the X server or the Wayland compositor goes away the program ends
 //    with a message on stderr and status 1 instead of hanging on the dead
-//    connection (or closing with 0, as SDL would have it on Wayland).
+//    connection.
 //  - On Wayland a window appears only once it has a picture: ShowWindow
 //    commits the last presented frame, or black before the first. Activation
 //    follows the keyboard focus alone (Wayland reports no minimising).
-//  - A Wayland compositor without a keyboard is refused before SDL starts
-//    (SDL 2.26 crashes there): window creation fails with the reason.
+//  - A Wayland compositor without a keyboard is refused: window creation
+//    fails with the reason.
 //  - Windows carry the class "motefield" (WM_CLASS on X, the app id on
 //    Wayland), whatever the executable is called; with both DISPLAY and
 //    WAYLAND_DISPLAY set, X is used unless SDL_VIDEODRIVER says otherwise,
@@ -69,17 +69,14 @@
 //  - Error boxes are real modal boxes over their owner: on X a small box of
 //    our own (the caption as its title, the text, an OK button; Enter,
 //    Escape, Space and the close box end it, drawn with the server's core
-//    font, so it reads also where fontconfig finds no font), elsewhere
-//    SDL's (zenity on Wayland); without a display (or on a headless SDL
-//    driver) caption and text go to stderr. Boxes are shown from a child
-//    process: Ctrl+C or SIGTERM while one is up takes it down and then
-//    counts as without a box, and the box never outlives the program. The
-//    box is tried once: SDL 2.26 would go on to zenity, which counts a
-//    zenity that reaches no display as a box shown and would put up a second
-//    box after a signal took the first down; where the one try fails, the
-//    text goes to stderr.
-//  - OutputDebugStringA goes to SDL's log at debug priority
-//    (SDL_LOGGING=app=debug shows it).
+//    font, so it reads also where fontconfig finds no font), on Wayland
+//    zenity's; without a display (or with windows without a screen)
+//    caption and text go to stderr. Boxes are shown from a child process:
+//    Ctrl+C or SIGTERM while one is up takes it down and then counts as
+//    without a box, and the box never outlives the program. The box is
+//    tried once; where that fails, the text goes to stderr.
+//  - OutputDebugStringA shows nothing (no debugger's channel on the
+//    desktop); the test seam's journal keeps it.
 //  - TranslateMessage makes no WM_CHAR: nothing in the program reads it.
 //  - timeGetTime is the system's monotonic clock in milliseconds, cut to 32
 //    bits so that it wraps like the original's. Between BeginClockPass and

@@ -1,5 +1,5 @@
 // Storms of window messages through the program's window procedure and run
-// loop, on the real platform layer with SDL's headless driver. Each input is
+// loop, on the real platform layer with windows without a screen. Each input is
 // a short script of messages cut into bursts; between two bursts the loop
 // finds the queue empty and either makes a frame (active) or waits (inactive).
 // Every input ends with the window closed, so the loop returns, and the

@@ -75,11 +75,14 @@ grep -qE '^[^<]+ <[^@>]+@[^>]+>$' <<<"$(field Maintainer)" || fail "Maintainer: 
 # The libraries the programs link, found from the binaries, and the font.
 depends=$(field Depends)
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for package in libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libx11-6 fonts-liberation; do
+for package in libc6 libstdc++6 libfreetype6 libfontconfig1 libx11-6 libwayland-client0 fonts-liberation; do
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
-# The font goes through FreeType itself.
-! grep -qxF libsdl2-ttf-2.0-0 <<<"$names" || fail "Depends has libsdl2-ttf-2.0-0: $depends"
+# The font goes through FreeType itself, the windows through the window
+# systems' own libraries: no SDL.
+for package in libsdl2-ttf-2.0-0 libsdl2-2.0-0; do
+  ! grep -qxF "$package" <<<"$names" || fail "Depends has $package: $depends"
+done
 echo "ok: control fields; Depends: $depends"
 
 # No maintainer scripts: nothing is installed in a linker path, so nothing

@@ -1,7 +1,7 @@
 // The program releases its graphics objects from a handler registered with
-// atexit before the platform first starts SDL, and may leave its window to
-// the end of the process. Both must work out at exit: nothing released
-// twice or used after SDL went, nothing left behind (LeakSanitizer checks
+// atexit before the platform first starts its video system, and may leave
+// its window to the end of the process. Both must work out at exit: nothing
+// released twice or used after the video system went, nothing left behind (LeakSanitizer checks
 // the child in the sanitizer build).
 #include <gtest/gtest.h>
 

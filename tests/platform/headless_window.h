@@ -1,4 +1,4 @@
-// A window on SDL's offscreen driver whose procedure notes every message it
+// A window without a screen (SDL_VIDEODRIVER=offscreen) whose procedure notes every message it
 // receives and passes it on to the default handling.
 #pragma once
 

@@ -299,7 +299,7 @@ TEST_F(RealWindow, TitleKeysFocusPresentedFrameAndMessageBox) {
 
   // A message box appears over the window and goes with Return, pressed
   // once the box has the focus (before, the key would go to the window).
-  // xdotool does not find SDL's box by its name; wmctrl does.
+  // wmctrl finds the box by its name.
   ChildProcess dismisser = ChildProcess::Start(
       {"sh", "-c",
        "pressed=; for i in $(seq 200); do "
@@ -573,7 +573,7 @@ void CheckPointer(const char* name, int scale) {
                          5000),
               0)
         << "xdotool mousemove to " << where;
-    // The window's place may still be on its way to SDL.
+    // The window's place may still be on its way to the program.
     POINT cursor{};
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {

@@ -5,8 +5,8 @@
 # error box is up), screens of 30 and 8 bits, no window manager, another
 # client destroying the window or freeing its resources, an AltGr layout,
 # shared memory the server cannot attach or attaches from another IPC
-# namespace, the server lost while SDL starts. The error-box cases run with
-# zenity installed (SDL falls back to it) and, as CASE_without_zenity,
+# namespace, the server lost while the window starts. The error-box cases
+# run with zenity installed (the box on Wayland) and, as CASE_without_zenity,
 # with none to be found. Each case starts and stops its own X server where
 # it needs one, and is bounded in time. In the sanitizer build a leak at
 # exit changes the exit code, so every case that checks the exit code also
@@ -215,8 +215,8 @@ close_demo() {
 }
 
 # The error box: a real dialog on a display, shown before start-up goes on
-# or ends. It is dismissed as a user would. (xdotool's search does not see
-# SDL's box; the window manager's list does.)
+# or ends. It is dismissed as a user would. (The window manager's list finds
+# it.)
 # The error box's window, if the window manager lists one; fails when the
 # list cannot be read.
 error_box() {
@@ -434,7 +434,7 @@ case "$case_name" in
     ;;
 
   box_signal_start_failure | box_signal_running | box_killed)
-    # SDL shows the box from a child process. A signal while it is up ends
+    # The box is shown from a child process. A signal while it is up ends
     # the program as without a box, and takes the box with it.
     start_display wm
     if [ "$case_name" = box_signal_start_failure ]; then
@@ -687,7 +687,7 @@ case "$case_name" in
 
   display_lost_starting)
     # The connection cut after the client sent that many bytes, most of
-    # them inside SDL's own start-up: our line, never Xlib's.
+    # them inside the window's own start-up: our line, never Xlib's.
     start_display wm
     for limit in 100 400 1000 3000 8000; do
       program_env=()
@@ -702,9 +702,10 @@ case "$case_name" in
     ;;
 
   descriptor_limit)
-    # Four descriptors: the display opens once, and SDL's second connection
-    # to it finds none left. The reason named is that, not "not available",
-    # after the error box (which needs one connection of its own).
+    # Four descriptors: the display opens once, and the window finds no
+    # descriptor to spare beside it (for the frames' memory or an error
+    # box's connection). The reason named is that, not "not available",
+    # after the error box (whose connection takes the freed descriptor).
     start_display
     # Only the standard streams open (ctest passes on descriptors of its own).
     program_wrapper=(bash -c 'for fd in /proc/$$/fd/*; do
@@ -774,14 +775,17 @@ case "$case_name" in
     # program: such a run is reported with the library its frames name,
     # and does not fail the case. The lowest limit that reaches the
     # program's own start-up is found first: below it the loader, or a
-    # library's constructor, gives up before the program runs.
+    # library's constructor, gives up before the program runs. From there
+    # on the start-up is the program's own (Xlib's connection, the window,
+    # its icon, the images, fontconfig and FreeType), with no other
+    # library's start-up in between.
     if ldd "$program" | grep -q libasan; then
       echo "skipped: AddressSanitizer reserves terabytes of address space, so a limit on it cannot be set"
       exit 77
     fi
     crash_frames=${10}
     start_display
-    # A child that is the error box: SDL's fork of the program, or zenity
+    # A child that is the error box: the program's fork, or zenity
     # (not another child such as D-Bus's autolaunch). The kernel keeps 15
     # characters of a name.
     program_name=$(basename "$program" | cut -c 1-15)

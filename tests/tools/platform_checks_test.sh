@@ -21,26 +21,28 @@ expect() {  # expect pass|fail WHAT COMMAND...
 # Includes: FILE (under platform/) and the line added to it.
 include_cases=(
   "pass|x11/frame.cpp|#include <X11/Xlib.h>"
-  "pass|x11/frame.cpp|#include <SDL_syswm.h>"
+  "pass|x11/frame.cpp|#include \"x11/shared_frames.h\""
   "pass|wayland/seat.cpp|#include <wayland-client.h>"
-  "pass|sdl/window.cpp|#include <SDL.h>"
-  "pass|sdl/window.cpp|#include \"x11/frame.h\""
+  "pass|x11/events.cpp|#include \"common/window_record.h\""
+  "fail|x11/frame.cpp|#include <SDL_syswm.h>"
   "fail|x11/frame.cpp|#include <SDL.h>"
   "fail|wayland/seat.cpp|#include <SDL_video.h>"
-  "fail|sdl/window.cpp|#include <X11/Xlib.h>"
-  "fail|sdl/window.cpp|#include <xcb/shm.h>"
-  "fail|sdl/window.cpp|#include <X11/extensions/Xrender.h>"
+  "fail|common/window.cpp|#include <SDL.h>"
+  "fail|common/window.cpp|#include <X11/Xlib.h>"
+  "fail|common/window.cpp|#include <xcb/shm.h>"
+  "fail|common/window.cpp|#include <X11/extensions/Xrender.h>"
   "fail|x11/frame.cpp|#include <wayland-client.h>"
-  "fail|sdl/window.cpp|#include <wayland-client.h>"
+  "fail|common/window.cpp|#include <wayland-client.h>"
   "fail|common/activation.cpp|#include <SDL_syswm.h>"
+  "fail|common/window.cpp|#include \"x11/frame.h\""
   "fail|wayland/seat.cpp|#include \"x11/frame.h\""
+  "fail|x11/events.cpp|#include \"wayland/session.h\""
   "fail|common/activation.cpp|#include \"wayland/seat.h\""
 )
 for entry in "${include_cases[@]}"; do
   IFS='|' read -r want file line <<<"$entry"
   rm -rf "$work/src"
-  mkdir -p "$work/src/platform/x11" "$work/src/platform/wayland" "$work/src/platform/sdl" \
-    "$work/src/platform/common"
+  mkdir -p "$work/src/platform/x11" "$work/src/platform/wayland" "$work/src/platform/common"
   echo "$line" >"$work/src/platform/$file"
   expect "$want" "$line in $file" "$source_dir/tools/check-platform-includes" "$work/src"
 done
@@ -49,10 +51,10 @@ expect pass "the repository's own sources" "$source_dir/tools/check-platform-inc
 
 # Calls: CALLER calls a function of CALLEE (both under platform/).
 call_cases=(
-  "pass|sdl/window.cpp|x11/frame.cpp"
+  "pass|common/window.cpp|x11/frame.cpp"
   "pass|x11/frame.cpp|common/frame_copy.cpp"
   "pass|wayland/presenter.cpp|wayland/connection.cpp"
-  "fail|x11/frame.cpp|sdl/window.cpp"
+  "fail|x11/frame.cpp|wayland/seat.cpp"
   "fail|wayland/presenter.cpp|x11/frame.cpp"
 )
 for entry in "${call_cases[@]}"; do

@@ -1,5 +1,5 @@
 // Turning what the window system reports into what the program receives,
-// as pure functions of a description that names no SDL type: keys are given
+// as pure functions of a description that names no window system's type: keys are given
 // by their USB HID keyboard usage (the physical key) and the character the
 // layout puts on them.
 #pragma once

@@ -9,7 +9,7 @@
 // the time and the cursor position last noted.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Event intake, the message pump and Alt+F4: one close request per window at
-// a time, as the window manager, SDL's own quit event and a signal may all
+// a time, as the window manager, the window system and a signal may all
 // report the same request. The request is the close box's WM_SYSCOMMAND with
 // SC_CLOSE, which the default handling turns into WM_CLOSE. Nothing for a
 // null window.

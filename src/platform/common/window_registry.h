@@ -27,6 +27,6 @@ HWND FocusedWindow();
 WindowRecord* LiveWindow(HWND window);
 // Activation and exit: the live windows, oldest first.
 const std::vector<WindowRecord*>& LiveWindows();
-// Close requests from outside (signals, SDL's quit event): the oldest live
+// Close requests from outside (signals): the oldest live
 // window, or null.
 HWND MainWindow();

@@ -1,12 +1,13 @@
 // The desktop's window system behind one interface, with one
-// implementation per way: SDL's (X11, and SDL's drivers without a screen)
-// and Wayland's own. The video system chooses one when it starts, by the
-// user's choice of display (docs/platform.md), and the desktop's windows,
-// message calls, device output, cursor and screen hold go through it alone;
-// nothing else asks which way it is.
+// implementation per way: X's (x11/), Wayland's (wayland/), and the one
+// without a screen (common/headless_window_system.cpp). The video system chooses one when it
+// starts, by the user's choice of display (docs/platform.md), and the desktop's windows, message
+// calls, device output, cursor and screen hold go through it alone; nothing else asks which way it
+// is.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/direct3d9.h"
@@ -57,7 +58,24 @@ class WindowSystem {
   // GetCursorPos: the pointer's position on the screen in the program's
   // pixels; false when the window system tells none.
   virtual bool CursorPosition(POINT* point) = 0;
+  // Error boxes: the X window a box over `window` names as its owner; 0
+  // where boxes have no such owner.
+  virtual unsigned long BoxOwner(const WindowRecord& window) = 0;
 };
+
+// The video system's start, each for its way: the window system connected,
+// or null with the reason in *why (*refused: the display was reached but
+// cannot serve the window, so that no box could be answered there).
+std::unique_ptr<WindowSystem> StartX11WindowSystem(std::string* why);
+std::unique_ptr<WindowSystem> StartWaylandWindowSystem(std::string* why, bool* refused);
+std::unique_ptr<WindowSystem> MakeHeadlessWindowSystem();
+
+// The error box on X (x11/message_box_window.cpp), which needs no window
+// system running: whether DISPLAY can be opened at all, and, in the child
+// process that shows it, the box on its own connection over `owner` (when
+// not 0) until it is dismissed; false when it could not be shown.
+bool X11DisplayReachable();
+bool ShowX11MessageBox(const std::string& caption, const std::string& text, unsigned long owner);
 
 // The video system's start and stop: the window system from now on (null:
 // none).

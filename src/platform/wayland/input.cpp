@@ -17,7 +17,7 @@
 #include "common/event_translation.h"
 #include "common/input_state.h"
 #include "common/message_queue.h"
-#include "sdl/window_record.h"
+#include "common/window_record.h"
 #include "wayland/outputs.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "common/message_queue.h"
-#include "sdl/window_record.h"
+#include "common/window_record.h"
 #include "wayland/connection.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"

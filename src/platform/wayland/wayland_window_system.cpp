@@ -7,8 +7,8 @@
 
 #include "common/activation.h"
 #include "common/event_translation.h"
+#include "common/window_record.h"
 #include "idle-inhibit-unstable-v1-client-protocol.h"
-#include "sdl/window_record.h"
 #include "wayland/connection.h"
 #include "wayland/input.h"
 #include "wayland/outputs.h"
@@ -100,6 +100,9 @@ class WaylandWindowSystem final : public WindowSystem {
       PaintOnWayland(session_, *window, color);
     }
   }
+
+  // Boxes on Wayland are zenity's, which takes no owner.
+  unsigned long BoxOwner(const WindowRecord&) override { return 0; }
 
   // The back buffer never lives in the buffers: each frame is copied.
   void BackBufferEnds(WindowRecord&, IDirect3DSurface9&) override {}

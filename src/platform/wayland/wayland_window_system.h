@@ -1,5 +1,5 @@
 // The desktop's window system on Wayland, talking to the compositor
-// itself: SDL is not started there.
+// itself.
 #pragma once
 
 #include <memory>

@@ -1,18 +1,14 @@
 #include "x11/density.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <cstdlib>
 #include <string>
 
-int X11DensityScale(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 1;
+int X11DensityScale(Display* display) {
   // The resources as the server held them when the connection opened.
-  const char* resources = XResourceManagerString(info.info.x11.display);
+  const char* resources = XResourceManagerString(display);
   if (resources == nullptr) return 1;
   XrmInitialize();
   XrmDatabase database = XrmGetStringDatabase(resources);

@@ -22,28 +22,14 @@ int OnDisplayLost(Display* /*display*/) {
 
 void EndOnLostDisplay() { XSetIOErrorHandler(OnDisplayLost); }
 
-// SDL tries every driver and keeps only the last one's complaint; the user
-// needs to know which X display failed and why. Xlib tells only that it
-// failed: the system call that failed on the way says why. SDL's X11
-// driver opens two connections to the server, so a display that opens once
-// can still be refused for the second (no descriptor left for it).
-std::string XDisplayFailure(const std::string& driverError) {
-  errno = 0;
-  Display* display = XOpenDisplay(nullptr);
-  int reason = errno;
+std::string XUseFailure(int error) {
+  return std::string("cannot use display ") + XDisplayName(nullptr) + ": " + std::strerror(error);
+}
+
+std::string XOpenFailure(int error) {
   const std::string name = std::string("display ") + XDisplayName(nullptr) + ": ";
-  if (display != nullptr) {
-    errno = 0;
-    Display* second = XOpenDisplay(nullptr);
-    reason = errno;
-    if (second != nullptr) XCloseDisplay(second);
-    XCloseDisplay(display);
-    if (second == nullptr && reason != 0 && reason != EAGAIN) {
-      return "cannot use " + name + std::strerror(reason) +
-             " (the window needs two connections to the X server)";
-    }
-    return "cannot use " + name + driverError;
-  }
-  if (reason != 0 && reason != EAGAIN) return "cannot open " + name + std::strerror(reason);
+  // Xlib tells only that the connection failed: the system call that failed
+  // on the way says why.
+  if (error != 0 && error != EAGAIN) return "cannot open " + name + std::strerror(error);
   return "cannot open " + name + "no X server or screen of that name can be reached";
 }

@@ -1,13 +1,15 @@
-// The X display as a whole, before and beside SDL's X11 driver: a lost
-// server ends the program at once, and a display that cannot be used is
-// named with the reason.
+// The X display as a whole: a lost server ends the program at once, and a
+// display that cannot be used is named with the reason.
 #pragma once
 
 #include <string>
 
-// The video system's start, before SDL: losing the X server (also while SDL
-// itself starts on it) ends the program with one line on stderr and 1.
+// The video system's start: losing the X server ends the program with one
+// line on stderr and 1.
 void EndOnLostDisplay();
-// The video system, when no driver started while DISPLAY is set: which X
-// display failed and why, beside the X11 driver's complaint.
-std::string XDisplayFailure(const std::string& driverError);
+// After XOpenDisplay failed with errno `error`: which X display failed and
+// why.
+std::string XOpenFailure(int error);
+// After the display opened but a system call the window needs failed with
+// errno `error`.
+std::string XUseFailure(int error);

@@ -1,6 +1,5 @@
 #include "x11/events.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -8,28 +7,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-#include "common/window_registry.h"
-#include "sdl/window_record.h"
+#include <vector>
 
 namespace {
 
 bool rightAltIsAltGr = false;
+std::vector<Window> programWindows;
 XErrorHandler previousErrorHandler = nullptr;
 
-Window XWindowOf(const WindowRecord& record) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(record.sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
-}
-
 bool IsProgramWindow(Window window) {
-  if (window == 0) return false;
-  for (const WindowRecord* record : LiveWindows()) {
-    if (XWindowOf(*record) == window) return true;
-  }
-  return false;
+  return window != 0 &&
+         std::find(programWindows.begin(), programWindows.end(), window) != programWindows.end();
 }
 
 // Nothing of the program can go on without its window: exit handlers would
@@ -78,6 +66,11 @@ void FocusOnClickWithoutManager(XButtonEvent& click) {
 
 }  // namespace
 
+void NoteProgramWindow(Window window, bool live) {
+  std::erase(programWindows, window);
+  if (live) programWindows.push_back(window);
+}
+
 void WatchX11Errors() { previousErrorHandler = XSetErrorHandler(OnXError); }
 
 void StopWatchingX11Errors() {
@@ -85,9 +78,7 @@ void StopWatchingX11Errors() {
   previousErrorHandler = nullptr;
 }
 
-bool TakeX11Event(SDL_SysWMmsg& message) {
-  if (message.subsystem != SDL_SYSWM_X11) return false;
-  XEvent& x = message.msg.x11.event;
+void TakeX11Event(XEvent& x) {
   switch (x.type) {
     case DestroyNotify:
       if (IsProgramWindow(x.xdestroywindow.window)) EndForLostWindow();
@@ -104,7 +95,6 @@ bool TakeX11Event(SDL_SysWMmsg& message) {
     default:
       break;
   }
-  return true;
 }
 
 bool RightAltIsAltGr() { return rightAltIsAltGr; }

@@ -1,6 +1,5 @@
 #include "x11/frame.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -10,9 +9,10 @@
 #include <new>
 
 #include "common/pixel_conversion.h"
+#include "x11/x11_window.h"
 
 struct X11Frame {
-  SDL_Window* sdl;
+  const X11Window* owner;
   Display* display;
   Window window;
   Visual* visual;
@@ -45,9 +45,8 @@ void DropImage(X11Frame& frame) {
 // An image of the client area's size, at most the screen's (a client area
 // of 32767 x 32767 would need 4 GB), made again when the size changes.
 bool FitImage(X11Frame& frame) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(frame.sdl, &width, &height);
+  const int width = frame.owner->width;
+  const int height = frame.owner->height;
   if (frame.image != nullptr && frame.areaWidth == width && frame.areaHeight == height) {
     return true;
   }
@@ -130,16 +129,10 @@ const char* ClassName(int visualClass) {
 
 }  // namespace
 
-X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-    *why = std::string("the window system offers no surface for the frames: ") + SDL_GetError();
-    return nullptr;
-  }
-  Display* display = info.info.x11.display;
+X11Frame* MakeX11Frame(const X11Window& window, std::string* why) {
+  Display* display = window.display;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) {
+  if (!XGetWindowAttributes(display, window.window, &attributes)) {
     *why = "the window's attributes cannot be read";
     return nullptr;
   }
@@ -152,9 +145,9 @@ X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
     return nullptr;
   }
   const int bits = BitsPerPixel(display, attributes.depth);
-  auto* frame = new (std::nothrow) X11Frame{window,
+  auto* frame = new (std::nothrow) X11Frame{&window,
                                             display,
-                                            info.info.x11.window,
+                                            window.window,
                                             attributes.visual,
                                             attributes.depth,
                                             bits,
@@ -172,8 +165,8 @@ X11Frame* MakeX11Frame(SDL_Window* window, std::string* why) {
     *why = "out of memory";
     return nullptr;
   }
-  // SDL gives a DirectColor window a colormap that maps every value to
-  // itself: it takes pixels as a TrueColor one does.
+  // A DirectColor window has a colormap that maps every value to itself
+  // (x11/x11_window_system.cpp): it takes pixels as a TrueColor one does.
   const bool convertible = (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
                            (bits == 32 || bits == 16) &&
                            LayoutForMasks(static_cast<uint32_t>(visual->red_mask),

@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <string>
 
-struct SDL_Window;
+struct X11Window;
 struct X11Frame;
 
-// Null, with the reason in `why`, when the window is not on X or its screen
-// has no conversion (not true or direct colour, or neither 16 nor 32 bits a
-// pixel).
-X11Frame* MakeX11Frame(SDL_Window* window, std::string* why);
+// Null, with the reason in `why`, when the window's screen has no
+// conversion (not true or direct colour, or neither 16 nor 32 bits a
+// pixel). The frame reads the window's client area as it goes, and must go
+// before the window.
+X11Frame* MakeX11Frame(const X11Window& window, std::string* why);
 void FreeX11Frame(X11Frame* frame);
 // The 0xAARRGGBB pixels into the whole client area, scaled by nearest pixel
 // when the sizes differ. Of a client area larger than the screen only the

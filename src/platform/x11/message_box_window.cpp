@@ -1,6 +1,7 @@
-#include "x11/message_box_window.h"
-
-#include <SDL_syswm.h>
+// Error boxes on X: a small window of our own with the caption as its
+// title, the text and an OK button, drawn with the server's core font (so
+// that it reads also where fontconfig finds no font, the font's own error).
+// Enter, Escape, Space, a click on OK and the close box end it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "common/window_system.h"
 
 namespace {
 
@@ -123,14 +126,6 @@ bool X11DisplayReachable() {
   if (display == nullptr) return false;
   XCloseDisplay(display);
   return true;
-}
-
-unsigned long X11WindowNumber(SDL_Window* window) {
-  if (window == nullptr) return 0;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
 }
 
 bool ShowX11MessageBox(const std::string& caption, const std::string& text, unsigned long owner) {

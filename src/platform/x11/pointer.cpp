@@ -1,17 +1,12 @@
 #include "x11/pointer.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-bool X11PointerOnScreen(SDL_Window* window, int* x, int* y) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+bool X11PointerOnScreen(Display* display, Window window, int* x, int* y, int* inWindowX,
+                        int* inWindowY) {
   Window root = 0;
   Window child = 0;
-  int inWindowX = 0;
-  int inWindowY = 0;
   unsigned int buttons = 0;
-  return XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, x, y, &inWindowX,
-                       &inWindowY, &buttons) == True;
+  return XQueryPointer(display, window, &root, &child, x, y, inWindowX, inWindowY, &buttons) ==
+         True;
 }

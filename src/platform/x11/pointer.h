@@ -1,11 +1,11 @@
-// Where the pointer is, asked of the X server at the time. SDL 2.26 answers
-// SDL_GetGlobalMouseState from a copy it renews only on XInput2 raw motion,
-// and a pointer moved through XTest (xdotool in Xvfb) brought none: its
-// answer stayed where the pointer was when first asked.
+// Where the pointer is, asked of the X server at the time: a pointer moved
+// through XTest (xdotool in Xvfb) brings no event to a window it does not
+// cross, and a copy kept from events would stay where it was.
 #pragma once
 
-struct SDL_Window;
+#include <X11/Xlib.h>
 
-// The pointer on the screen in device pixels (root-window coordinates).
-// False when the window is not on X or the pointer is on another screen.
-bool X11PointerOnScreen(SDL_Window* window, int* x, int* y);
+// The pointer on the screen in device pixels (root-window coordinates), and
+// from the window's corner. False when the pointer is on another screen.
+bool X11PointerOnScreen(Display* display, Window window, int* x, int* y, int* inWindowX,
+                        int* inWindowY);

@@ -1,23 +1,18 @@
 #include "x11/screen_saver.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
-void LetX11ScreenSaverRun(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
+void HoldX11ScreenSaver(Display* display, bool hold) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
   int minor = 0;
-  // Suspension came with version 1.1, as SDL requires for its own.
+  // Suspension came with version 1.1.
   if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase) ||
       !XScreenSaverQueryVersion(display, &major, &minor) || (major == 1 && minor < 1)) {
     return;
   }
-  XScreenSaverSuspend(display, False);
+  XScreenSaverSuspend(display, hold ? True : False);
+  if (hold) XResetScreenSaver(display);
   XFlush(display);
 }

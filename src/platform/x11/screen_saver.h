@@ -1,14 +1,10 @@
-// Letting the X screen saver run again once the active window stops
-// holding it off. Without a session bus SDL 2.26 holds it off through
-// MIT-SCREEN-SAVER's suspension, and never ends that suspension: its call
-// to let the saver run returns early, at the session bus it does not have,
-// so the screen would never blank again once the demo had been active.
+// Holding the X screen saver off while the program's window is active
+// (MIT-SCREEN-SAVER's suspension, which the server counts per client and
+// ends with the client), and letting it run again once it is not.
 #pragma once
 
-struct SDL_Window;
+#include <X11/Xlib.h>
 
-// After SDL was told to let the screen saver run: ends this client's
-// suspension of the X screen saver. The server counts each client's
-// suspensions and ignores the end of one that does not hold any (SDL went
-// through the session bus instead, or already let go). Nothing off X.
-void LetX11ScreenSaverRun(SDL_Window* window);
+// The activation: suspends the saver or ends this client's suspension.
+// Nothing where the server has no such extension (version 1.1 or later).
+void HoldX11ScreenSaver(Display* display, bool hold);

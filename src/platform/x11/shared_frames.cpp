@@ -1,6 +1,5 @@
 #include "x11/shared_frames.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,9 +19,10 @@
 #include <random>
 
 #include "common/memory_surface.h"
+#include "x11/x11_window.h"
 
 struct X11SharedFrames {
-  SDL_Window* sdl;
+  const X11Window* owner;
   Display* display;
   Window window;
   Visual* visual;
@@ -262,10 +262,8 @@ bool MakeImages(X11SharedFrames& frames, int width, int height) {
 }
 
 bool WindowHasTheirSize(const X11SharedFrames& frames) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(frames.sdl, &width, &height);
-  return width == frames.width * frames.scale && height == frames.height * frames.scale;
+  return frames.owner->width == frames.width * frames.scale &&
+         frames.owner->height == frames.height * frames.scale;
 }
 
 void Put(X11SharedFrames& frames, int image) {
@@ -283,31 +281,25 @@ void Put(X11SharedFrames& frames, int image) {
 
 }  // namespace
 
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  Display* display = info.info.x11.display;
+X11SharedFrames* MakeX11SharedFrames(const X11Window& window, int scale) {
+  Display* display = window.display;
   if (!XShmQueryExtension(display)) return nullptr;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return nullptr;
+  if (!XGetWindowAttributes(display, window.window, &attributes)) return nullptr;
   Visual* visual = attributes.visual;
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     return nullptr;
   }
   XRenderPictFormat* format = scale > 1 ? EnlargingFormat(display, visual) : nullptr;
   if (scale > 1 && format == nullptr) return nullptr;
-  auto* frames = new X11SharedFrames{
-      window, display, info.info.x11.window, visual, attributes.depth, scale, format};
+  auto* frames =
+      new X11SharedFrames{&window, display, window.window, visual, attributes.depth, scale, format};
   frames->passMemory = ServerTakesMemory(display);
   frames->gc = XCreateGC(display, frames->window, 0, nullptr);
   if (scale > 1) {
     frames->windowPicture = XRenderCreatePicture(display, frames->window, format, 0, nullptr);
   }
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  if (!MakeImages(*frames, width / scale, height / scale)) {
+  if (!MakeImages(*frames, window.width / scale, window.height / scale)) {
     FreeX11SharedFrames(frames);
     return nullptr;
   }
@@ -323,9 +315,8 @@ void FreeX11SharedFrames(X11SharedFrames* frames) {
 }
 
 bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(frames.sdl, &width, &height);
+  const int width = frames.owner->width;
+  const int height = frames.owner->height;
   const auto columns = static_cast<int>(surface.Width());
   const auto rows = static_cast<int>(surface.Height());
   if (columns * frames.scale != width || rows * frames.scale != height) return false;

@@ -12,20 +12,20 @@
 
 #include "platform/direct3d9.h"
 
-struct SDL_Window;
+struct X11Window;
 struct X11SharedFrames;
 
 // The memory is the program's own beyond doubt: handed to the server over
 // the connection where it takes that (MIT-SHM 1.2, a local connection),
 // else a System V segment the server is seen to draw from. Null when the
-// window is not on X, the server has no shared memory for this client (a
-// remote display, another IPC namespace), or the screen's pixels are not
-// 32-bit words with red, green and blue where the back buffer has them.
-// `scale` is
-// the whole factor the client area has over the back buffer each way; above
+// server has no shared memory for this client (a remote display, another
+// IPC namespace), or the screen's pixels are not 32-bit words with red,
+// green and blue where the back buffer has them. The images read the
+// window's client area as they go, and must go before the window. `scale`
+// is the whole factor the client area has over the back buffer each way; above
 // 1, null too where the server cannot enlarge the images (no pixmaps on
 // shared memory, or no RENDER with filters and transforms).
-X11SharedFrames* MakeX11SharedFrames(SDL_Window* window, int scale);
+X11SharedFrames* MakeX11SharedFrames(const X11Window& window, int scale);
 // The back buffer must have left the images (MoveSurfacePixels to null).
 void FreeX11SharedFrames(X11SharedFrames* frames);
 // Whether `surface` can live in the images: the client area has the

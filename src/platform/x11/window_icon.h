@@ -3,7 +3,7 @@
 // 32, 48 and 64 pixels, built into the program.
 #pragma once
 
-struct SDL_Window;
+#include <X11/Xlib.h>
 
-// Window creation, for a class with the application's icon. Nothing off X.
-void SetX11WindowIcon(SDL_Window* window);
+// Window creation, for a class with the application's icon.
+void SetX11WindowIcon(Display* display, Window window);

@@ -1,7 +1,6 @@
 // Asking X to map a window, and asking again while no map comes.
 #include "x11/window_mapping.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <time.h>
 
@@ -22,16 +21,11 @@ bool Mapped(Display* display, Window window) {
 
 }  // namespace
 
-bool MapWindowOnX(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
-  const Window xWindow = info.info.x11.window;
+bool MapWindowOnX(Display* display, Window xWindow) {
   if (Mapped(display, xWindow)) return true;
   // The state is read back instead of waiting for MapNotify, so that the
-  // event stays in the queue for SDL, which learns from it that the window
-  // is shown.
+  // event stays in the queue for the event intake, which learns from it
+  // that the window is mapped.
   for (int request = 0; request < Requests; ++request) {
     XMapRaised(display, xWindow);
     for (long waited = 0; waited < RequestWaitMs; waited += PollMs) {

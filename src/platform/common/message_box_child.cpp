@@ -1,4 +1,4 @@
-#include "sdl/message_box_child.h"
+#include "common/message_box_child.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,8 +13,6 @@ namespace {
 std::atomic<bool> boxUp{false};
 std::atomic<bool> takenDown{false};
 std::atomic<pid_t> child{0};
-// Children forked so far for the box being shown.
-std::atomic<int> children{0};
 pid_t parent = 0;
 // The child writes its process id here as it starts.
 int childPipe[2] = {-1, -1};
@@ -28,7 +26,6 @@ void ClosePipe() {
 
 void AfterForkInParent() {
   if (!boxUp.load()) return;
-  children.fetch_add(1);
   // Without its own copy of the writing end, a child that dies before it
   // writes gives an end of file instead of a wait forever.
   close(childPipe[1]);
@@ -45,12 +42,6 @@ void AfterForkInChild() {
   boxUp.store(false);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
-  // Once the first box failed or was taken down, SDL tries zenity, and
-  // counts a zenity that cannot reach a display as a box shown: the text
-  // would reach nobody, and a signal that took the first box down would
-  // leave the program waiting on a second. Any later child gives up at
-  // once (129 fails both ways SDL shows a box).
-  if (children.load() > 0) _exit(129);
   // Ctrl+C reaches the whole process group: the box goes at once.
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
@@ -65,7 +56,6 @@ void BeginBoxChild() {
   if (!registered || pipe2(childPipe, O_CLOEXEC) != 0) return;
   parent = getpid();
   child.store(0);
-  children.store(0);
   takenDown.store(false);
   boxUp.store(true);
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "common/device_presenter.h"
+#include "common/video_system.h"
 #include "common/window_system.h"
-#include "sdl/video_system.h"
 
 bool HoldFrameOutput() {
   if (HoldVideo(false)) return true;

@@ -18,12 +18,14 @@ void LetGoVideo(bool forWindow);
 // window left at process exit away (without messages) once nothing but
 // windows holds the video system.
 void DiscardWindowsAtExitWith(void (*discard)());
-// The message pump, device reads and the cursor: true while SDL's video
-// system is up (SDL calls are only made then).
+// The message pump, device reads and the cursor: true while the video
+// system is up (the window system is asked only then).
 bool VideoRunning();
+// Message boxes: true while the video system runs on Wayland.
+bool VideoOnWayland();
 // Direct3DCreate9 and window creation, after HoldVideo failed: why.
 std::string VideoFailure();
-// Message boxes: true when SDL_VIDEODRIVER names a driver without a screen
+// Message boxes: true when SDL_VIDEODRIVER names windows without a screen
 // (offscreen, dummy), or the display was refused for having no keyboard:
 // nothing the user could see or answer can be shown.
 bool HeadlessVideo();

@@ -2,11 +2,11 @@
 // and the close signals have delivered, then reads the queue.
 #include <time.h>
 
+#include "common/close_signals.h"
 #include "common/message_queue.h"
 #include "common/window_registry.h"
 #include "common/window_system.h"
 #include "platform/windows_services.h"
-#include "sdl/close_signals.h"
 
 namespace {
 

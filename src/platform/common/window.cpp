@@ -4,17 +4,17 @@
 #include <string>
 
 #include "common/activation.h"
+#include "common/close_signals.h"
 #include "common/default_handling.h"
 #include "common/failure_reason.h"
 #include "common/message_queue.h"
+#include "common/video_system.h"
 #include "common/window_class.h"
+#include "common/window_record.h"
 #include "common/window_registry.h"
 #include "common/window_request.h"
 #include "common/window_system.h"
 #include "platform/windows_services.h"
-#include "sdl/close_signals.h"
-#include "sdl/video_system.h"
-#include "sdl/window_record.h"
 
 namespace {
 

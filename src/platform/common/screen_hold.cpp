@@ -1,5 +1,5 @@
 // Holding the screen saver off for the active window.
-#include "sdl/screen_saver.h"
+#include "common/screen_hold.h"
 
 #include "common/window_system.h"
 

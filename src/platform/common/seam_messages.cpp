@@ -6,8 +6,8 @@
 #include "common/input_state.h"
 #include "common/message_queue.h"
 #include "common/seam_state.h"
+#include "common/window_record.h"
 #include "common/window_registry.h"
-#include "sdl/window_record.h"
 
 void SeamPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATEAPP) {

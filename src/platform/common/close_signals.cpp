@@ -1,12 +1,12 @@
 // SIGINT and SIGTERM as close requests. The handler only sets a flag; the
 // message calls see it within their bounded waits.
-#include "sdl/close_signals.h"
+#include "common/close_signals.h"
 
 #include <signal.h>
 
 #include <atomic>
 
-#include "sdl/message_box_child.h"
+#include "common/message_box_child.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Starting and stopping the video system by the count of its holders: the
-// window system of the display the user chose, SDL's or Wayland's own.
-#include "sdl/video_system.h"
+// window system of the display the user chose: X's, Wayland's, or the one
+// without a screen.
+#include "common/video_system.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
@@ -13,13 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/close_signals.h"
 #include "common/window_system.h"
-#include "sdl/close_signals.h"
-#include "sdl/native_events.h"
-#include "sdl/sdl_window_system.h"
-#include "sdl/window_presenter.h"
-#include "wayland/wayland_window_system.h"
-#include "x11/display.h"
 
 namespace {
 
@@ -27,12 +22,12 @@ struct VideoState {
   int windowHolders = 0;
   int otherHolders = 0;
   bool running = false;
-  bool onX11 = false;
-  bool onSdl = false;
+  bool headless = false;
+  bool onWayland = false;
   std::unique_ptr<WindowSystem> system;
   bool exiting = false;
   bool exitHandlerRegistered = false;
-  // The display was refused before SDL started: no box could be answered.
+  // The display was refused for the window: no box could be answered there.
   bool refused = false;
   std::string failure;
   void (*discardWindows)() = nullptr;
@@ -77,14 +72,9 @@ void StopVideo() {
   state.running = false;
   UseWindowSystem(nullptr);
   RemoveCloseSignals();
-  if (state.onX11) StopWatchingX11Events();
-  state.onX11 = false;
   state.system.reset();
-  if (state.onSdl) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-  }
-  state.onSdl = false;
+  state.headless = false;
+  state.onWayland = false;
 }
 
 // Windows the program never destroyed go once it has released everything
@@ -96,23 +86,6 @@ void OnProcessExit() {
     DiscardWindows();
     StopVideo();
   }
-}
-
-void SetPresentationHints() {
-  // The window surface through X11 shared memory instead of OpenGL, which
-  // costs several milliseconds per frame without a GPU.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A windowed demo leaves the desktop's compositor alone.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The active window holds the screen saver off (sdl/screen_saver.cpp).
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Close requests are handled here, once, for the main window.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The desktop matches the window to its entry by WM_CLASS, whatever the
-  // executable is called (on Wayland the app id is the program's own). SDL
-  // reads it only from the environment.
-  setenv("SDL_VIDEO_X11_WMCLASS", "motefield", 1);
 }
 
 // A program started with stdin, stdout or stderr closed would get the display
@@ -127,36 +100,37 @@ void HoldClosedStandardStreams() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-// One driver, as SDL would take it from SDL_VIDEODRIVER: Wayland through
-// the program's own window system, without SDL; every other one through
-// SDL. On failure *why says why.
+// One driver as SDL_VIDEODRIVER names it: x11, wayland, or offscreen and
+// dummy for windows without a screen. On failure *why says why.
 bool StartDriver(const std::string& driver, std::string* why, bool* refused) {
   VideoState& state = State();
   if (IsWaylandDriver(driver.c_str())) {
     state.system = StartWaylandWindowSystem(why, refused);
+    state.onWayland = state.system != nullptr;
+    return state.onWayland;
+  }
+  if (strcasecmp(driver.c_str(), "x11") == 0) {
+    state.system = StartX11WindowSystem(why);
     return state.system != nullptr;
   }
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *why = SDL_GetError();
-    return false;
+  if (IsHeadlessDriver(driver.c_str())) {
+    state.headless = true;
+    state.system = MakeHeadlessWindowSystem();
+    return true;
   }
-  state.onSdl = true;
-  state.system = MakeSdlWindowSystem();
-  return true;
+  *why = driver + " not available";
+  return false;
 }
 
 bool StartVideo() {
   VideoState& state = State();
   HoldClosedStandardStreams();
-  SetPresentationHints();
-  EndOnLostDisplay();
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool started = false;
   bool refused = false;
   std::string refusal;
   if (named != nullptr && named[0] != '\0') {
-    // The drivers in the order given, as SDL takes them: the first that
+    // The drivers in the order given: the first that
     // starts is the one. A Wayland compositor that cannot serve the window
     // passes the turn on, so x11,wayland runs on X whatever Wayland offers.
     std::string why;
@@ -173,7 +147,6 @@ bool StartVideo() {
         refusal = why;
       }
     }
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started) {
       state.failure = !refusal.empty() ? refusal
                       : list.find(',') == std::string::npos && IsWaylandDriver(named)
@@ -181,15 +154,11 @@ bool StartVideo() {
                           : std::string("cannot start video driver ") + named + ": " + why;
     }
   } else {
-    // SDL would fall back to a driver without a screen, and the program
-    // would run where nobody can see it: only real displays count here. An
-    // empty SDL_VIDEODRIVER counts as unset, so the choice made here has to
-    // override it.
+    // Only real displays, X first: the program never runs where nobody can
+    // see it unless asked to. An empty SDL_VIDEODRIVER counts as unset.
     std::string x11Error;
     std::string waylandError;
-    for (int i = 0; i < SDL_GetNumVideoDrivers() && !started; ++i) {
-      const char* driver = SDL_GetVideoDriver(i);
-      if (IsHeadlessDriver(driver)) continue;
+    for (const char* driver : {"x11", "wayland"}) {
       // With no Wayland display named and none where libwayland would look
       // there is nothing to connect to, nor a reason to tell. Not starting
       // the Wayland window system then also keeps a process at its
@@ -207,13 +176,12 @@ bool StartVideo() {
       if (std::strcmp(driver, "x11") == 0) x11Error = why;
       if (IsWaylandDriver(driver)) waylandError = why;
     }
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started && !refusal.empty()) {
       state.failure = refusal;
     } else if (!started) {
       const char* display = std::getenv("DISPLAY");
       if (display != nullptr && display[0] != '\0') {
-        state.failure = XDisplayFailure(x11Error);
+        state.failure = x11Error;
       } else if (std::getenv("WAYLAND_DISPLAY") != nullptr ||
                  std::getenv("WAYLAND_SOCKET") != nullptr) {
         state.failure = waylandError;
@@ -223,16 +191,10 @@ bool StartVideo() {
     }
   }
   state.refused = !started && refused;
-  if (!started) {
-    SDL_Quit();
-    return false;
-  }
+  if (!started) return false;
   state.running = true;
   UseWindowSystem(state.system.get());
-  state.onX11 = state.onSdl && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-  if (state.onX11) WatchX11Events();
   InstallCloseSignals();
-  if (state.onSdl) FollowWindowSurfaces();
   if (!state.exitHandlerRegistered) {
     state.exitHandlerRegistered = true;
     std::atexit(OnProcessExit);
@@ -262,10 +224,12 @@ void DiscardWindowsAtExitWith(void (*discard)()) { State().discardWindows = disc
 
 bool VideoRunning() { return State().running; }
 
+bool VideoOnWayland() { return State().running && State().onWayland; }
+
 std::string VideoFailure() { return State().failure; }
 
 bool HeadlessVideo() {
   if (State().refused) return true;
   if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return true;
-  return State().running && State().onSdl && IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+  return State().running && State().headless;
 }

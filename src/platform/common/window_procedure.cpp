@@ -1,8 +1,8 @@
 #include "common/window_procedure.h"
 
 #include "common/window_class.h"
+#include "common/window_record.h"
 #include "common/window_registry.h"
-#include "sdl/window_record.h"
 
 WNDPROC WindowProcedure(HWND window) {
   const WindowRecord* record = LiveWindow(window);
