@@ -5,7 +5,7 @@
 // it on, and while no test arms it every call behaves normally.
 //
 // What this layer offers (journal and failure points in platform/common/,
-// the parts that reach windows and input in platform/sdl/):
+// the parts that reach windows and input in the window systems beside it):
 //  [x] a failure point for every platform call whose failure the program
 //      handles, failing until cleared or for the next n calls
 //  [x] the journal of releases, unacquires, message boxes and debugger output
