@@ -50,3 +50,11 @@ void TakeActivityChange(HWND window, WindowActivity& activity, WindowChange chan
 }
 
 HWND GetForegroundWindow() { return ForegroundWindow(); }
+
+void LeaveDestroyedWindow(HWND window) {
+  if (ActiveWindow() == window) {
+    MoveActivation(nullptr, true);
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+  }
+  if (ForegroundWindow() == window) BringForward(nullptr);
+}

@@ -29,3 +29,8 @@ void TakeActivityChange(HWND window, WindowActivity& activity, WindowChange chan
 // active window.
 HWND ForegroundWindow();
 void BringForward(HWND window);
+// DestroyWindow, before the window hears of its destruction: the focus and
+// the front leave it; the active window is sent its deactivation first (the
+// other windows get theirs queued), while it is still known, so that no stale
+// focus is left for a later window at the same address.
+void LeaveDestroyedWindow(HWND window);

@@ -87,16 +87,7 @@ BOOL DestroyWindow(HWND window) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr || record->destroying) return FALSE;
   record->destroying = true;
-  // The window leaves the screen, and the activation with it, before it hears
-  // of its destruction, as on the desktop: the active window is sent the
-  // deactivation first (the other windows get theirs queued). The activation
-  // goes while the window is still known, so that no stale focus is left
-  // behind for a later window at the same address.
-  if (ActiveWindow() == window) {
-    MoveActivation(nullptr, true);
-    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
-  }
-  if (ForegroundWindow() == window) BringForward(nullptr);
+  LeaveDestroyedWindow(window);
   SendMessageA(window, WM_DESTROY, 0, 0);
   Unregister(record);
   DropMessagesFor(window);

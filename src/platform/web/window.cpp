@@ -48,13 +48,7 @@ BOOL DestroyWindow(HWND window) {
   WindowRecord* record = LiveWindow(window);
   if (record == nullptr || record->destroying) return FALSE;
   record->destroying = true;
-  // As on the desktop, the active window is sent its deactivation before it
-  // hears of its destruction.
-  if (ActiveWindow() == window) {
-    MoveActivation(nullptr, true);
-    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
-  }
-  if (ForegroundWindow() == window) BringForward(nullptr);
+  LeaveDestroyedWindow(window);
   SendMessageA(window, WM_DESTROY, 0, 0);
   StopPageEvents();
   UnregisterWindow(record);
