@@ -57,9 +57,10 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     return std::strcmp(interface, known.name) == 0;
   };
   if (is(wl_compositor_interface) && session.compositor == nullptr) {
-    // Version 6 brings preferred_buffer_scale; libwayland-client 1.21 knows
-    // wl_surface up to version 5, so the scale comes from the outputs.
-    session.compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface, version, 6);
+    // Version 6 brings preferred_buffer_scale, but libwayland-client 1.21
+    // knows wl_surface up to version 5, and the surface's listener is written
+    // for that: the scale comes from the outputs.
+    session.compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface, version, 5);
   } else if (is(wl_shm_interface) && session.shm == nullptr) {
     session.shm = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
   } else if (is(xdg_wm_base_interface) && session.wmBase == nullptr) {

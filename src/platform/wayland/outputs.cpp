@@ -80,7 +80,6 @@ void FollowSurfaceOutputs(WaylandSession& session, WaylandWindow& window) {
 }
 
 int WindowScale(const WaylandSession& session, const WaylandWindow& window) {
-  if (window.preferredScale > 0) return std::clamp(window.preferredScale, 1, kMostScale);
   int scale = 0;
   for (const WaylandOutput& output : session.outputs) {
     const bool on = std::find(window.outputs.begin(), window.outputs.end(), output.output) !=

@@ -15,8 +15,7 @@ void RemoveOutput(WaylandSession& session, uint32_t name);
 void DropOutputs(WaylandSession& session);
 // Window creation: the surface's enter and leave are followed from now on.
 void FollowSurfaceOutputs(WaylandSession& session, WaylandWindow& window);
-// The window's buffer scale: the surface's preferred one where the
-// compositor sent it, else the largest scale of the outputs it is on, else
+// The window's buffer scale: the largest scale of the outputs it is on, or
 // (before its first enter) the largest of all outputs; at least 1, at most
 // kMostScale.
 int WindowScale(const WaylandSession& session, const WaylandWindow& window);

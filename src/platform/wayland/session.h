@@ -90,7 +90,6 @@ struct WaylandWindow {
   int width = 0;
   int height = 0;
   std::vector<wl_output*> outputs;  // entered and not left
-  int preferredScale = 0;           // 0: never sent
   WaylandBuffers buffers;
   zwp_idle_inhibitor_v1* inhibitor = nullptr;
 };
