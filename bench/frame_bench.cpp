@@ -598,7 +598,7 @@ void PrintTable() {
       target = TargetCell(result.milliseconds / frameCopy, 5.0, "frame memcpy");
     }
     if (result.work == "Present of a new frame, Xvfb" && frameCopy > 0.0) {
-      target = TargetCell(result.milliseconds / frameCopy, 2.5, "frame memcpy");
+      target = TargetCell(result.milliseconds / frameCopy, 1.5, "frame memcpy");
     }
     const double convert = MillisecondsOf(convertWork);
     if (result.work == pngWork && convert > 0.0) {

@@ -445,8 +445,9 @@ TEST_F(RealWindow, PresentedFrameStaysThroughSizeChangesAndTheWindowsEnd) {
 }
 
 // A present does not return while the server has not yet copied out the
-// frame before it (another client holds the server): the back buffer then
-// moves into the image the server was still to read.
+// frame before it (another client holds the server from before the first
+// present): the back buffer then moves into the image the server was still
+// to read.
 TEST_F(RealWindow, SecondPresentWaitsWhileTheServerHasNotCopiedTheFirst) {
   ASSERT_NO_FATAL_FAILURE(ShowNewWindow("REAL_HELD"));
   const std::string id = WindowIdOf("REAL_HELD");
@@ -461,9 +462,6 @@ TEST_F(RealWindow, SecondPresentWaitsWhileTheServerHasNotCopiedTheFirst) {
     }
     backBuffer->UnlockRect();
   };
-  write(0);
-  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-
   ServerGrab grab;
   ASSERT_TRUE(grab.Begin()) << "a second connection to the display";
   std::atomic<bool> letGo{false};
@@ -475,6 +473,8 @@ TEST_F(RealWindow, SecondPresentWaitsWhileTheServerHasNotCopiedTheFirst) {
   const auto start = std::chrono::steady_clock::now();
   std::optional<Deadline> presenting(std::in_place, 15000,
                                      "the second present to return once the server is let go");
+  write(0);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   write(0x5A5A5A00u);
   EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   const bool afterLetGo = letGo.load();

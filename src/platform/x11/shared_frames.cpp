@@ -43,6 +43,9 @@ struct X11SharedFrames {
   XImage* images[2] = {};
   Pixmap pixmaps[2] = {};
   Picture pictures[2] = {};
+  // The request that last put each image: once the server has carried it
+  // out, the image is not read any more.
+  unsigned long puts[2] = {};
   int shown = -1;  // the image the window shows, or none
 };
 
@@ -267,9 +270,12 @@ bool WindowHasTheirSize(const X11SharedFrames& frames) {
 }
 
 void Put(X11SharedFrames& frames, int image) {
+  frames.puts[image] = NextRequest(frames.display);
   if (frames.scale == 1) {
+    // The completion event tells, without a round trip, that the image has
+    // been read (see WaitUntilRead).
     XShmPutImage(frames.display, frames.window, frames.gc, frames.images[image], 0, 0, 0, 0,
-                 static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height), False);
+                 static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height), True);
   } else {
     XRenderComposite(frames.display, PictOpSrc, frames.pictures[image], None, frames.windowPicture,
                      0, 0, 0, 0, 0, 0, static_cast<unsigned>(frames.width * frames.scale),
@@ -277,6 +283,19 @@ void Put(X11SharedFrames& frames, int image) {
   }
   XFlush(frames.display);
   frames.shown = image;
+}
+
+// Requests are carried out in order: once the server has answered a later
+// request or sent an event for a later one (the put's completion), the
+// image's last put is done. The events already sent are read without
+// waiting; only where they do not tell (events still queued unread, the
+// completion not sent yet, an enlarging put which sends none) a round trip
+// waits.
+void WaitUntilRead(X11SharedFrames& frames, int image) {
+  if (LastKnownRequestProcessed(frames.display) >= frames.puts[image]) return;
+  XEventsQueued(frames.display, QueuedAfterReading);
+  if (LastKnownRequestProcessed(frames.display) >= frames.puts[image]) return;
+  XSync(frames.display, False);
 }
 
 }  // namespace
@@ -334,16 +353,16 @@ bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface) {
 }
 
 void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
-  // Requests are taken in order: once this round trip is answered, the
-  // previous put has been copied out (or enlarged) and neither image is read
-  // any more.
-  XSync(frames.display, False);
   // The back buffer moves into the images rather than being copied into the
-  // free one: a copy (tools/bench) made "Present of a new frame" 3 to 4.6
-  // times a frame memcpy, against 1.8 with the move.
+  // free one: a copy (tools/bench) made "Present of a new frame" 1.9 to 6.8
+  // times a frame memcpy, against 0.4 with the move.
   int composed = surface.Pixels() == PixelsOf(*frames.images[1]) ? 1 : 0;
+  // The pixels may be elsewhere, and the next frame is composed in the
+  // other image: the server must be done with both.
+  WaitUntilRead(frames, composed);
   MoveSurfacePixels(surface, PixelsOf(*frames.images[composed]));
   Put(frames, composed);
+  WaitUntilRead(frames, 1 - composed);
   // Its values follow when needed: the next frame's Clear makes them moot.
   MoveSurfacePixelsLater(surface, PixelsOf(*frames.images[1 - composed]));
 }
