@@ -49,30 +49,63 @@ done
 expect pass "the repository's own sources" "$source_dir/tools/check-platform-includes" \
   "$source_dir/src"
 
-# Calls: CALLER calls a function of CALLEE (both under platform/).
+# Calls: each FILE (under platform/) defines a function of its own, and a
+# CALLER>CALLEE pair calls the callee's; the files go into two libraries as
+# CMake builds them (the objects in CMakeFiles/NAME.dir, laid out as the
+# sources), common/ into the core and the rest into the other.
 call_cases=(
-  "pass|common/window.cpp|x11/frame.cpp"
-  "pass|x11/frame.cpp|common/frame_copy.cpp"
-  "pass|wayland/presenter.cpp|wayland/connection.cpp"
-  "fail|x11/frame.cpp|wayland/seat.cpp"
-  "fail|wayland/presenter.cpp|x11/frame.cpp"
+  "pass|common/window.cpp>x11/frame.cpp"
+  "pass|x11/frame.cpp>common/frame_copy.cpp"
+  "pass|wayland/presenter.cpp>wayland/connection.cpp"
+  "fail|x11/frame.cpp>wayland/seat.cpp"
+  "fail|wayland/presenter.cpp>x11/frame.cpp"
+  "fail|common/window.cpp>common/message_pump.cpp common/message_pump.cpp>common/window.cpp"
+  # Files of one name in two folders are two files: no loop between them,
+  # and common/window.cpp is no file of web/.
+  "pass|common/window.cpp>common/message_pump.cpp web/message_pump.cpp>web/window.cpp"
+  "pass|x11/frame.cpp>common/window.cpp web/window.cpp>web/canvas.cpp"
 )
+function_of() { echo "Of_$(tr -c 'A-Za-z0-9\n' _ <<<"$1")"; }
 for entry in "${call_cases[@]}"; do
-  IFS='|' read -r want caller callee <<<"$entry"
-  rm -rf "$work/platform" "$work/objects" "$work/lib.a"
-  mkdir -p "$work/objects"
-  for file in "$caller" "$callee"; do
+  IFS='|' read -r want calls <<<"$entry"
+  rm -rf "$work/platform" "$work/build"
+  declare -A body=()
+  for call in $calls; do
+    caller=${call%>*} callee=${call#*>}
+    body[$caller]+="void $(function_of "$callee")(); "
+    body[$caller]+="void $(function_of "$caller")_$(function_of "$callee")() { $(function_of "$callee")(); } "
+    body[$callee]+=""
+  done
+  for file in "${!body[@]}"; do
     mkdir -p "$work/platform/$(dirname "$file")"
+    echo "void $(function_of "$file")() {} ${body[$file]}" >"$work/platform/$file"
+    library=platform
+    [[ $file == common/* ]] && library=platform_core
+    objects=$work/build/CMakeFiles/$library.dir
+    mkdir -p "$objects/$(dirname "$file")"
+    g++ -c "$work/platform/$file" -o "$objects/$file.o" || exit 1
+    ar qc "$work/build/lib$library.a" "$objects/$file.o"
   done
-  echo 'void Callee() {}' >"$work/platform/$callee"
-  printf 'void Callee();\nvoid Caller() { Callee(); }\n' >"$work/platform/$caller"
-  for file in "$caller" "$callee"; do
-    g++ -c "$work/platform/$file" -o "$work/objects/$(basename "$file").o" || exit 1
-  done
-  ar qc "$work/lib.a" "$work"/objects/*.o
-  expect "$want" "$caller calling $callee" "$source_dir/tools/check-platform-layers" \
-    --folders "$work/platform" "$work/lib.a"
+  unset body
+  libraries=("$work"/build/lib*.a)
+  expect "$want" "calls $calls" "$source_dir/tools/check-platform-layers" "${libraries[@]}"
 done
+# An object of a file since removed is not read; a member that is two
+# objects of one name is refused.
+rm -rf "$work/build"
+mkdir -p "$work/build/CMakeFiles/platform.dir/x11" "$work/build/CMakeFiles/platform.dir/wayland" \
+  "$work/build/CMakeFiles/platform.dir/web"
+echo 'void Seat() {}' >"$work/seat.cpp"
+echo 'void Seat(); void Frame() { Seat(); }' >"$work/frame.cpp"
+g++ -c "$work/seat.cpp" -o "$work/build/CMakeFiles/platform.dir/wayland/seat.cpp.o" || exit 1
+g++ -c "$work/frame.cpp" -o "$work/build/CMakeFiles/platform.dir/x11/frame.cpp.o" || exit 1
+g++ -c "$work/seat.cpp" -o "$work/build/CMakeFiles/platform.dir/web/seat.cpp.o" || exit 1
+ar qc "$work/build/libplatform.a" "$work/build/CMakeFiles/platform.dir/x11/frame.cpp.o"
+expect pass "an object that is no member" "$source_dir/tools/check-platform-layers" \
+  "$work/build/libplatform.a"
+ar qc "$work/build/libplatform.a" "$work/build/CMakeFiles/platform.dir/web/seat.cpp.o"
+expect fail "a member of two objects" "$source_dir/tools/check-platform-layers" \
+  "$work/build/libplatform.a"
 
 [ $failures -eq 0 ] && echo "the folder rules hold in every case"
 exit $((failures > 0))
