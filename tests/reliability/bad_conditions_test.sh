@@ -2,15 +2,15 @@
 # The real program started, and ended, under bad conditions: no display, a
 # video driver that does not exist, no usable font, stdout or stderr
 # closed, the X server killed under it, Ctrl+C and SIGTERM (also while an
-# error box is up), screens of 30 and 8 bits, no window manager, another
-# client destroying the window or freeing its resources, an AltGr layout,
-# shared memory the server cannot attach or attaches from another IPC
-# namespace, the server lost while the window starts. The error-box cases
-# run with zenity installed (the box on Wayland) and, as CASE_without_zenity,
-# with none to be found. Each case starts and stops its own X server where
-# it needs one, and is bounded in time. In the sanitizer build a leak at
-# exit changes the exit code, so every case that checks the exit code also
-# checks that the path is leak-free.
+# error box is up), screens of 30 and 8 bits and of DirectColor, no window
+# manager, another client destroying the window or freeing its resources, an
+# AltGr layout, shared memory the server cannot attach or attaches from
+# another IPC namespace, the server lost while the window starts. The
+# error-box cases run with zenity installed (the box on Wayland) and, as
+# CASE_without_zenity, with none to be found. Each case starts and stops its
+# own X server where it needs one, and is bounded in time. In the sanitizer
+# build a leak at exit changes the exit code, so every case that checks the
+# exit code also checks that the path is leak-free.
 #   bad_conditions_test.sh CASE PROGRAM LSAN_SUPPRESSIONS DESTROY_WINDOW_TOOL
 #                          FREE_RESOURCES_TOOL X_RELAY_TOOL SNAPSHOT
 #                          WINDOW_SHOWS_FRAME_TOOL SCREEN_SAVER_STATE_TOOL
@@ -420,6 +420,25 @@ case "$case_name" in
       fail "the window shows ${colours:-no} colours, not the seeded field"
     expect_frames "$window"
     close_demo "$window"
+    ;;
+
+  screen_direct_colour)
+    # A DirectColor default visual: the window's own colormap maps every
+    # value to itself, so the frame shows in its own colours. No window
+    # manager (openbox draws on no DirectColor screen).
+    start_display - 24 -cc 5
+    [ "$(timeout 5 xdpyinfo | awk '$1 " " $2 " " $3 == "default visual id:" { id = $4 }
+                                   $1 " " $2 == "visual id:" { this = $3 }
+                                   $1 == "class:" && this == id { print $2; exit }')" = DirectColor ] ||
+      fail "the X server made no DirectColor default visual"
+    launch 2>"$work/err"
+    window=$(demo_window)
+    await_focus "$window" || fail "the shown window did not take the focus"
+    expect_seed_exact
+    expect_frames "$window"
+    kill -s TERM "$program_pid"
+    await_exit 5 "SIGTERM"
+    expect_status 0
     ;;
 
   screen_8_bit)
