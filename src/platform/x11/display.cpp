@@ -22,6 +22,27 @@ int OnDisplayLost(Display* /*display*/) {
 
 void EndOnLostDisplay() { XSetIOErrorHandler(OnDisplayLost); }
 
+Display* ConnectX11(std::string* why) {
+  EndOnLostDisplay();
+  errno = 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    *why = XOpenFailure(errno);
+    return nullptr;
+  }
+  // The frames' memory handed to the server and an error box's own
+  // connection each need a descriptor beside this one: a process at its
+  // limit stops here, with the limit named, and the box can still show.
+  const int spare = dup(ConnectionNumber(display));
+  if (spare < 0) {
+    *why = XUseFailure(errno);
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  close(spare);
+  return display;
+}
+
 std::string XUseFailure(int error) {
   return std::string("cannot use display ") + XDisplayName(nullptr) + ": " + std::strerror(error);
 }

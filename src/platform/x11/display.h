@@ -1,8 +1,15 @@
-// The X display as a whole: a lost server ends the program at once, and a
-// display that cannot be used is named with the reason.
+// The X display as a whole: the connection to it, a lost server ending the
+// program at once, and a display that cannot be used named with the reason.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <string>
+
+// The display DISPLAY names, or null with the reason in *why. Nothing of
+// the window system is made before the display is known to serve it: the
+// sanitizer build's type checks on it need descriptors of their own.
+Display* ConnectX11(std::string* why);
 
 // The video system's start: losing the X server ends the program with one
 // line on stderr and 1.

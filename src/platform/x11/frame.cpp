@@ -166,7 +166,7 @@ X11Frame* MakeX11Frame(const X11Window& window, std::string* why) {
     return nullptr;
   }
   // A DirectColor window has a colormap that maps every value to itself
-  // (x11/x11_window_system.cpp): it takes pixels as a TrueColor one does.
+  // (x11/identity_colormap.cpp): it takes pixels as a TrueColor one does.
   const bool convertible = (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
                            (bits == 32 || bits == 16) &&
                            LayoutForMasks(static_cast<uint32_t>(visual->red_mask),
