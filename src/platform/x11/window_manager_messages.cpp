@@ -11,25 +11,27 @@ void SendToRoot(Display* display, XEvent& event) {
              SubstructureNotifyMask | SubstructureRedirectMask, &event);
 }
 
-}  // namespace
-
-void AskToActivate(const X11Window& window, const X11Atoms& atoms, Time now) {
+// A request about the window, its data still to fill.
+XEvent RequestAbout(const X11Window& window, Atom type) {
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = window.window;
-  request.xclient.message_type = atoms.activeWindow;
+  request.xclient.message_type = type;
   request.xclient.format = 32;
+  return request;
+}
+
+}  // namespace
+
+void AskToActivate(const X11Window& window, const X11Atoms& atoms, Time now) {
+  XEvent request = RequestAbout(window, atoms.activeWindow);
   request.xclient.data.l[0] = 1;  // from an application
   request.xclient.data.l[1] = static_cast<long>(now);
   SendToRoot(window.display, request);
 }
 
 void AskForFullScreen(const X11Window& window, const X11Atoms& atoms, bool fullScreen) {
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = window.window;
-  request.xclient.message_type = atoms.state;
-  request.xclient.format = 32;
+  XEvent request = RequestAbout(window, atoms.state);
   request.xclient.data.l[0] = fullScreen ? 1 : 0;  // add or remove
   request.xclient.data.l[1] = static_cast<long>(atoms.fullScreen);
   request.xclient.data.l[3] = 1;
