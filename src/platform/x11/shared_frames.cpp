@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <bit>
@@ -43,9 +44,11 @@ struct X11SharedFrames {
   XImage* images[2] = {};
   Pixmap pixmaps[2] = {};
   Picture pictures[2] = {};
-  // The request that last put each image: once the server has carried it
-  // out, the image is not read any more.
-  unsigned long puts[2] = {};
+  // The round trip asked for after each image's last put, whose answer
+  // (read when needed) says the server has carried the put out and reads
+  // the image no more; none while `answerDue` is false.
+  xcb_get_input_focus_cookie_t answers[2] = {};
+  bool answerDue[2] = {};
   int shown = -1;  // the image the window shows, or none
 };
 
@@ -59,6 +62,13 @@ int NoteRefusal(Display*, XErrorEvent*) {
 }
 
 uint32_t* PixelsOf(const XImage& image) { return reinterpret_cast<uint32_t*>(image.data); }
+
+// An answer not needed any more.
+void ForgetAnswer(X11SharedFrames& frames, int image) {
+  if (!frames.answerDue[image]) return;
+  xcb_discard_reply(XGetXCBConnection(frames.display), frames.answers[image].sequence);
+  frames.answerDue[image] = false;
+}
 
 // MIT-SHM 1.2 takes a file descriptor, which only a local (Unix-socket)
 // connection can carry.
@@ -220,6 +230,7 @@ void MakePicture(X11SharedFrames& frames, int image) {
 
 void DropImages(X11SharedFrames& frames) {
   for (int i = 0; i < 2; ++i) {
+    ForgetAnswer(frames, i);
     if (frames.pictures[i] != None) XRenderFreePicture(frames.display, frames.pictures[i]);
     if (frames.pixmaps[i] != None) XFreePixmap(frames.display, frames.pixmaps[i]);
     frames.pictures[i] = None;
@@ -270,32 +281,37 @@ bool WindowHasTheirSize(const X11SharedFrames& frames) {
 }
 
 void Put(X11SharedFrames& frames, int image) {
-  frames.puts[image] = NextRequest(frames.display);
+  ForgetAnswer(frames, image);
   if (frames.scale == 1) {
-    // The completion event tells, without a round trip, that the image has
-    // been read (see WaitUntilRead).
     XShmPutImage(frames.display, frames.window, frames.gc, frames.images[image], 0, 0, 0, 0,
-                 static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height), True);
+                 static_cast<unsigned>(frames.width), static_cast<unsigned>(frames.height), False);
   } else {
     XRenderComposite(frames.display, PictOpSrc, frames.pictures[image], None, frames.windowPicture,
                      0, 0, 0, 0, 0, 0, static_cast<unsigned>(frames.width * frames.scale),
                      static_cast<unsigned>(frames.height * frames.scale));
   }
+  // Requests are carried out in order: the answer to one sent after the put
+  // comes once the put is done.
+  frames.answers[image] = xcb_get_input_focus(XGetXCBConnection(frames.display));
+  frames.answerDue[image] = true;
   XFlush(frames.display);
   frames.shown = image;
 }
 
-// Requests are carried out in order: once the server has answered a later
-// request or sent an event for a later one (the put's completion), the
-// image's last put is done. The events already sent are read without
-// waiting; only where they do not tell (events still queued unread, the
-// completion not sent yet, an enlarging put which sends none) a round trip
-// waits.
+// The image's last put carried out: the answer after it, long come by the
+// next frame, is read without waiting; only while the server is still at
+// the put does this wait for it.
 void WaitUntilRead(X11SharedFrames& frames, int image) {
-  if (LastKnownRequestProcessed(frames.display) >= frames.puts[image]) return;
-  XEventsQueued(frames.display, QueuedAfterReading);
-  if (LastKnownRequestProcessed(frames.display) >= frames.puts[image]) return;
-  XSync(frames.display, False);
+  if (!frames.answerDue[image]) return;
+  frames.answerDue[image] = false;
+  xcb_connection_t* connection = XGetXCBConnection(frames.display);
+  void* answer = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(connection, frames.answers[image].sequence, &answer, &error)) {
+    answer = xcb_get_input_focus_reply(connection, frames.answers[image], &error);
+  }
+  std::free(answer);
+  std::free(error);
 }
 
 }  // namespace
@@ -360,9 +376,9 @@ void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
   // The pixels may be elsewhere, and the next frame is composed in the
   // other image: the server must be done with both.
   WaitUntilRead(frames, composed);
+  WaitUntilRead(frames, 1 - composed);
   MoveSurfacePixels(surface, PixelsOf(*frames.images[composed]));
   Put(frames, composed);
-  WaitUntilRead(frames, 1 - composed);
   // Its values follow when needed: the next frame's Clear makes them moot.
   MoveSurfacePixelsLater(surface, PixelsOf(*frames.images[1 - composed]));
 }
