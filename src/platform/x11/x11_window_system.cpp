@@ -15,7 +15,6 @@
 #include "x11/display.h"
 #include "x11/events.h"
 #include "x11/frame.h"
-#include "x11/iconic_state.h"
 #include "x11/keyboard.h"
 #include "x11/mouse.h"
 #include "x11/pointer.h"
@@ -24,6 +23,7 @@
 #include "x11/round_trip.h"
 #include "x11/screen_saver.h"
 #include "x11/shared_frames.h"
+#include "x11/window_events.h"
 #include "x11/window_manager_messages.h"
 #include "x11/window_mapping.h"
 #include "x11/window_properties.h"
@@ -101,7 +101,7 @@ class X11WindowSystem final : public WindowSystem {
     X11Window* window = Of(record);
     if (window == nullptr) return false;
     if (!window->shown && !MapWindowOnX(display_, window->window)) return false;
-    MarkShown(*window);
+    MarkX11WindowShown(*window);
     // The window manager activates on request, with the server's time;
     // without one, the focus is taken directly.
     const Time now = ServerTimeOnX(display_, window->window);
@@ -216,93 +216,14 @@ class X11WindowSystem final : public WindowSystem {
     return nullptr;
   }
 
-  static void MarkShown(X11Window& window) {
-    if (window.shown) return;
-    window.shown = true;
-    TakeActivityChange(window.record, window.record->activity, WindowChange::Shown);
-  }
-
-  static void Change(X11Window& window, WindowChange change) {
-    TakeActivityChange(window.record, window.record->activity, change);
-  }
-
-  void FollowIconic(X11Window& window) {
-    const bool iconic = X11WindowIconic(window, atoms_);
-    if (iconic == window.minimized) return;
-    window.minimized = iconic;
-    Change(window, iconic ? WindowChange::Minimized : WindowChange::Restored);
-  }
-
-  // Focus moving within the window, or for a grab, is no change of focus.
-  static bool FocusChanges(const XFocusChangeEvent& focus) {
-    return focus.mode != NotifyGrab && focus.mode != NotifyUngrab &&
-           focus.detail != NotifyInferior && focus.detail != NotifyPointer;
-  }
-
   void Take(XEvent& event) {
     TakeX11Event(event);
     if (event.type == MappingNotify) {
       XRefreshKeyboardMapping(&event.xmapping);
       return;
     }
-    X11Window* window = OfXWindow(event.xany.window);
-    if (window == nullptr) return;
-    switch (event.type) {
-      case KeyPress:
-      case KeyRelease:
-        keyboard_.Take(window, event.xkey);
-        break;
-      case ButtonPress:
-      case ButtonRelease:
-        TakeX11Button(event.xbutton);
-        break;
-      case MotionNotify:
-        TakeX11Pointer(*window, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
-                       event.xmotion.y_root, true);
-        break;
-      case EnterNotify:
-        TakeX11Pointer(*window, event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
-                       event.xcrossing.y_root, false);
-        break;
-      case FocusIn:
-        if (FocusChanges(event.xfocus)) Change(*window, WindowChange::FocusGained);
-        break;
-      case FocusOut:
-        if (!FocusChanges(event.xfocus)) break;
-        keyboard_.FocusLeft(window);
-        Change(*window, WindowChange::FocusLost);
-        break;
-      case MapNotify:
-        window->mapped = true;
-        MarkShown(*window);
-        FollowIconic(*window);
-        break;
-      case UnmapNotify:
-        window->mapped = false;
-        if (window->shown) FollowIconic(*window);
-        break;
-      case PropertyNotify:
-        if (event.xproperty.atom == atoms_.wmState || event.xproperty.atom == atoms_.state) {
-          FollowIconic(*window);
-        }
-        break;
-      case Expose:
-        if (event.xexpose.count == 0 && X11WindowVisible(*window)) RepaintX11Window(*window);
-        break;
-      case ConfigureNotify:
-        if (event.xconfigure.width != window->width || event.xconfigure.height != window->height) {
-          // The images are made anew at the next frame; the back buffer
-          // leaves them first.
-          TakeFrameOutOfImages(*window);
-          window->width = event.xconfigure.width;
-          window->height = event.xconfigure.height;
-        }
-        break;
-      case ClientMessage:
-        AnswerWindowManager(*window, atoms_, event.xclient);
-        break;
-      default:
-        break;
+    if (X11Window* window = OfXWindow(event.xany.window)) {
+      TakeX11WindowEvent(*window, event, atoms_, keyboard_);
     }
   }
 
