@@ -371,7 +371,7 @@ bool FitSharedFrames(X11SharedFrames& frames, IDirect3DSurface9& surface) {
 void PutSharedFrame(X11SharedFrames& frames, IDirect3DSurface9& surface) {
   // The back buffer moves into the images rather than being copied into the
   // free one: a copy (tools/bench) made "Present of a new frame" 1.9 to 6.8
-  // times a frame memcpy, against 0.4 with the move.
+  // times a frame memcpy, against 0.4 to 0.6 with the move.
   int composed = surface.Pixels() == PixelsOf(*frames.images[1]) ? 1 : 0;
   // The pixels may be elsewhere, and the next frame is composed in the
   // other image: the server must be done with both.
