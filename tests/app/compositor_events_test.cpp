@@ -12,7 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -65,10 +68,12 @@ class CompositorEventsTest : public ::testing::Test {
     return StartWith(std::string("WAYLAND_DISPLAY=") + compositor.Socket(), streams);
   }
 
-  // The program on Wayland alone, its display given by `variable`, run
-  // through `wrapper` (a command and its arguments) if any.
+  // The program (or `program`, a command and its arguments) on Wayland
+  // alone, its display given by `variable`, run through `wrapper` (a
+  // command and its arguments) if any.
   static ChildProcess StartWith(const std::string& variable, const ChildStreams& streams,
-                                const std::vector<std::string>& wrapper = {}) {
+                                const std::vector<std::string>& wrapper = {},
+                                const std::vector<std::string>& program = {MOTEFIELD_PROGRAM}) {
     std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
                                      "WAYLAND_DISPLAY", "-u", "WAYLAND_SOCKET", variable,
                                      // For the sanitizer build (harmless
@@ -77,7 +82,7 @@ class CompositorEventsTest : public ::testing::Test {
                                      "LSAN_OPTIONS=suppressions=" WAYLAND_LSAN_SUPPRESSIONS
                                      ":print_suppressions=0:fast_unwind_on_malloc=0"};
     command.insert(command.end(), wrapper.begin(), wrapper.end());
-    command.push_back(MOTEFIELD_PROGRAM);
+    command.insert(command.end(), program.begin(), program.end());
     return ChildProcess::Start(command, streams);
   }
 
@@ -369,16 +374,24 @@ struct ErrorPipe {
   }
 };
 
-// A keymap the compositor sends that cannot be mapped or compiled, then the
-// keyboard's focus and modifiers: a message and 1, never a crash.
+// A keymap the compositor sends that cannot be mapped or compiled (text
+// that is no keymap, none at all, one byte, a descriptor of /dev/null, which
+// cannot be mapped, said to be 0 or 4096 bytes long), then the keyboard's
+// focus and modifiers: a message with the reason and 1, never a crash.
 TEST_F(CompositorEventsTest, AKeymapThatCannotBeUsedEndsWithAReason) {
   const struct {
     const char* name;
     std::string bytes;
+    const char* file;  // sent instead of the bytes, if given
+    uint32_t size;
+    const char* reason;
   } keymaps[] = {
-      {"not a keymap", std::string("xkb_keymap { this is not a keymap };") + '\0'},
-      {"empty", ""},
-      {"one byte", "x"},
+      {"not a keymap", std::string("xkb_keymap { this is not a keymap };") + '\0', nullptr, 0,
+       "it does not compile"},
+      {"empty", "", nullptr, 0, "it is empty"},
+      {"one byte", "x", nullptr, 0, "it does not compile"},
+      {"/dev/null of 4096 bytes", "", "/dev/null", 4096, "No such device"},
+      {"/dev/null of no bytes", "", "/dev/null", 0, "it is empty"},
   };
   for (const auto& keymap : keymaps) {
     SCOPED_TRACE(keymap.name);
@@ -386,13 +399,19 @@ TEST_F(CompositorEventsTest, AKeymapThatCannotBeUsedEndsWithAReason) {
     ErrorPipe error;
     ChildProcess program = Start(compositor, {.error = error.ends[1]});
     ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
-    compositor.SendKeymap(keymap.bytes);
+    if (keymap.file != nullptr) {
+      compositor.SendKeymapFile(keymap.file, keymap.size);
+    } else {
+      compositor.SendKeymap(keymap.bytes);
+    }
     compositor.FocusKeyboard();
     compositor.RunUntil([&] { return !program.Running(); }, kFramesMs);
     const ChildEnd end = program.Wait(1000);
     EXPECT_FALSE(end.timedOut) << "still running after the keymap";
     EXPECT_EQ(end.ExitCode(), 1) << "signal " << end.Signal();
-    EXPECT_NE(error.Text().find("keyboard map cannot be used"), std::string::npos);
+    const std::string text = error.Text();
+    EXPECT_NE(text.find("keyboard map cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find(keymap.reason), std::string::npos) << text;
   }
 }
 
@@ -454,28 +473,92 @@ TEST_F(CompositorEventsTest, BuffersTakeTheOutputsScaleCapped) {
   ExpectCleanClose(compositor, program);
 }
 
-// A toplevel made anew while the window is inactive (decorations of its own
-// asked for): the new one shows the last picture, not black.
-TEST_F(CompositorEventsTest, ARebuiltToplevelShowsTheLastPicture) {
-  const std::vector<uint32_t> seeded = SeededFrame();
-  ASSERT_EQ(seeded.size(), std::size_t{kOwnSize.width} * kOwnSize.height) << "no seeded frame";
+// A tiled configure of 30000 x 30000: two buffers of that size would not
+// fit a pool, whose size is an int32 on the wire (the compositor would take
+// the client for broken). The buffers take the largest size of the same
+// shape that fits, the program goes on, and a close ends it with 0.
+TEST_F(CompositorEventsTest, AHugeConfigureGetsTheLargestBuffersThatFit) {
+  constexpr Size kHuge{30000, 30000};
+  // Two buffers of 16383 x 16383 pixels are made and drawn into, slowly in
+  // the sanitizer build.
+  constexpr int kHugeFramesMs = 60000;
+  const auto poolBytes = [](Size size) { return int64_t{size.width} * size.height * 4 * 2; };
   ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
   ChildProcess program = Start(compositor);
   ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
   compositor.FocusKeyboard();
   ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
-  compositor.UnfocusKeyboard();
-  compositor.RunUntil([] { return false; }, 300);
-  const std::size_t before = compositor.Commits().size();
-  compositor.WantClientSideDecorations();
-  compositor.RunUntil([&] { return compositor.Commits().size() > before || !program.Running(); },
-                      kFramesMs);
-  ASSERT_GT(compositor.Commits().size(), before) << "no picture on the new toplevel";
-  EXPECT_TRUE(compositor.Mapped());
-  const ScriptedCompositor::Picture& shown = compositor.LastPicture();
-  ASSERT_EQ(shown.size, kOwnSize);
-  EXPECT_EQ(FirstDifference(shown.pixels, seeded, kOwnSize), "");
+  const uint32_t serial =
+      compositor.Configure(kHuge, {XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_RIGHT,
+                                   XDG_TOPLEVEL_STATE_TILED_TOP, XDG_TOPLEVEL_STATE_TILED_BOTTOM});
+  compositor.RunUntil(
+      [&] { return BuffersAfter(compositor, serial).size() >= 2 || !program.Running(); },
+      kHugeFramesMs);
+  ASSERT_TRUE(program.Running()) << "the program ended, exit code " << program.Wait(0).ExitCode();
+  const std::vector<Size> sizes = BuffersAfter(compositor, serial);
+  ASSERT_GE(sizes.size(), 2u) << "no two frames after the configure within " << kHugeFramesMs
+                              << " ms";
+  for (const Size& size : sizes) {
+    EXPECT_LE(poolBytes(size), INT32_MAX) << "buffers of " << size.width << "x" << size.height;
+  }
+  const Size taken = sizes.back();
+  EXPECT_EQ(taken.width, taken.height) << "the configured shape not kept";
+  EXPECT_GT(poolBytes({taken.width + 1, taken.height + 1}), INT32_MAX)
+      << "buffers of " << taken.width << "x" << taken.height << " where larger ones fit";
   ExpectCleanClose(compositor, program);
+}
+
+// A toplevel made anew while the window is inactive shows the last picture,
+// not black: the program's, when the compositor asks for decorations of its
+// own; the window hidden and shown again through the platform layer
+// (shown-again), after one picture or two presented at once, which leave
+// the last one in the second or the first of the two buffers.
+TEST_F(CompositorEventsTest, ARebuiltToplevelShowsTheLastPicture) {
+  enum class Remade { ForOwnDecorations, HiddenAndShown };
+  const struct {
+    const char* name;
+    Remade remade;
+    int pictures;  // presented before the window is hidden
+  } cases[] = {
+      {"decorations of its own asked for", Remade::ForOwnDecorations, 0},
+      {"hidden and shown, one picture before", Remade::HiddenAndShown, 1},
+      {"hidden and shown, two pictures before", Remade::HiddenAndShown, 2},
+  };
+  const std::vector<uint32_t> seeded = SeededFrame();
+  ASSERT_EQ(seeded.size(), std::size_t{kOwnSize.width} * kOwnSize.height) << "no seeded frame";
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+    std::vector<uint32_t> last = seeded;
+    ChildProcess program = item.remade == Remade::ForOwnDecorations
+                               ? Start(compositor)
+                               : StartWith(std::string("WAYLAND_DISPLAY=") + compositor.Socket(),
+                                           {}, {}, {SHOWN_AGAIN, std::to_string(item.pictures)});
+    ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+    if (item.remade == Remade::ForOwnDecorations) {
+      compositor.FocusKeyboard();
+      ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 3));
+      compositor.UnfocusKeyboard();
+      compositor.RunUntil([] { return false; }, 300);
+      const std::size_t before = compositor.Commits().size();
+      compositor.WantClientSideDecorations();
+      compositor.RunUntil(
+          [&] { return compositor.Commits().size() > before || !program.Running(); }, kFramesMs);
+      ASSERT_GT(compositor.Commits().size(), before) << "no picture on the new toplevel";
+    } else {
+      compositor.RunUntil([&] { return !compositor.Mapped() || !program.Running(); }, kFramesMs);
+      ASSERT_FALSE(compositor.Mapped()) << "the window was never hidden";
+      last = compositor.LastPicture().pixels;
+      ASSERT_NE(std::count(last.begin(), last.end(), 0u), std::ptrdiff_t(last.size()))
+          << "the picture before the hide was black";
+      compositor.RunUntil([&] { return compositor.Mapped() || !program.Running(); }, kFramesMs);
+    }
+    EXPECT_TRUE(compositor.Mapped()) << "not shown again";
+    const ScriptedCompositor::Picture& shown = compositor.LastPicture();
+    ASSERT_EQ(shown.size, kOwnSize);
+    EXPECT_EQ(FirstDifference(shown.pixels, last, kOwnSize), "");
+    ExpectCleanClose(compositor, program);
+  }
 }
 
 // A connection handed over in WAYLAND_SOCKET that is no connection: a file,
@@ -526,6 +609,65 @@ TEST_F(CompositorEventsTest, ABrokenHandedOverConnectionIsRefused) {
   }
 }
 
+// The compositor gone (killed) at each moment of the program's set-up: the
+// program says that it lost the display, as it does once running, and ends
+// with 1, never with a reason of a compositor that is there.
+TEST_F(CompositorEventsTest, TheCompositorGoneDuringSetUpIsALostDisplay) {
+  using Stage = ScriptedCompositor::SetUpStage;
+  const struct {
+    const char* name;
+    Stage stage;
+  } stages[] = {
+      {"the globals heard", Stage::GlobalsHeard},
+      {"the keyboard asked for", Stage::KeyboardAsked},
+      {"the surface made", Stage::SurfaceMade},
+      {"before the first configure", Stage::BeforeFirstConfigure},
+      {"after the first configure", Stage::AfterFirstConfigure},
+  };
+  for (const auto& item : stages) {
+    SCOPED_TRACE(item.name);
+    ScriptedCompositor compositor(/*keymap=*/true, Decorations::ServerSide);
+    compositor.HangUpAt(item.stage);
+    ErrorPipe error;
+    ChildProcess program = Start(compositor, {.error = error.ends[1]});
+    compositor.RunUntil([&] { return !program.Running(); }, kShowMs);
+    const ChildEnd end = program.Wait(1000);
+    EXPECT_TRUE(compositor.HungUp()) << "the set-up never came so far";
+    EXPECT_FALSE(end.timedOut) << "still running after the compositor went away";
+    EXPECT_EQ(end.ExitCode(), 1) << "signal " << end.Signal();
+    EXPECT_EQ(error.Text(), "The connection to the display was lost.\n");
+  }
+}
+
+// A compositor that answers nothing any more (stopped with SIGSTOP, here
+// simply no longer served), its decorations or libdecor's: SIGTERM still
+// ends the program as a close does, with 0, the waits for the compositor
+// being bounded.
+TEST_F(CompositorEventsTest, SigtermEndsTheProgramWhileTheCompositorIsSilent) {
+  constexpr int kExitMs = 10000;
+  for (const Decorations decorations : {Decorations::ServerSide, Decorations::ClientSide}) {
+    SCOPED_TRACE(decorations == Decorations::ServerSide ? "the compositor's decorations"
+                                                        : "libdecor's frame");
+    ScriptedCompositor compositor(/*keymap=*/true, decorations);
+    ChildProcess program = Start(compositor);
+    ASSERT_NO_FATAL_FAILURE(Show(compositor, program));
+    compositor.FocusKeyboard();
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(compositor, program, 5));
+    // Long enough for both buffers to wait for releases that never come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(program.Running()) << "ended, signal " << program.Wait(0).Signal();
+    const auto sent = std::chrono::steady_clock::now();
+    program.Send(SIGTERM);
+    const ChildEnd end = program.Wait(kExitMs);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    EXPECT_FALSE(end.timedOut) << "still running " << kExitMs
+                               << " ms after SIGTERM, the compositor silent";
+    EXPECT_EQ(end.ExitCode(), 0) << "signal " << end.Signal() << ", after " << took.count()
+                                 << " ms";
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -556,8 +698,9 @@ namespace {
 // 1000 x 1000, so that at a scale of 8 the buffers stay below 64 million
 // pixels and the run quick), keyboard focus coming and going (also before
 // any keymap), keymaps replaced, modifier groups of any value, output
-// scales from 1 to 12, the surface entering the output, client-side
-// decorations asked for. The program must never crash, and end with 0 when
+// scales from 1 to 12, the surface entering the output, the output removed
+// and restored, client-side decorations asked for. The program must never
+// crash, and end with 0 when
 // closed. MOTEFIELD_COMPOSITOR_FUZZ_SEED picks another sequence (tools/test
 // passes seeds from the clock); the failing one is in the failure message.
 TEST_F(CompositorEventsTest, RandomEventOrdersNeverCrashTheProgram) {
@@ -582,7 +725,7 @@ TEST_F(CompositorEventsTest, RandomEventOrdersNeverCrashTheProgram) {
                                       XDG_TOPLEVEL_STATE_TILED_LEFT, XDG_TOPLEVEL_STATE_TILED_TOP};
   std::string steps;
   for (int step = 0; step < 60 && program.Running(); ++step) {
-    switch (pick(8)) {
+    switch (pick(9)) {
       case 0: {
         std::vector<uint32_t> states;
         for (uint32_t state : placing) {
@@ -621,6 +764,15 @@ TEST_F(CompositorEventsTest, RandomEventOrdersNeverCrashTheProgram) {
       case 6:
         compositor.EnterOutput();
         steps += "enter; ";
+        break;
+      case 7:
+        if (pick(2) == 0) {
+          compositor.RemoveOutput();
+          steps += "output removed; ";
+        } else {
+          compositor.RestoreOutput();
+          steps += "output restored; ";
+        }
         break;
       default:
         if (pick(4) == 0) {

@@ -3,7 +3,9 @@
 // the requests that matter here.
 #include "scripted_compositor.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <wayland-server.h>
 #include <xkbcommon/xkbcommon.h>
@@ -56,18 +58,28 @@ void Serve(wl_resource* resource, ScriptedCompositor* compositor) {
 template <const wl_interface* Interface>
 void Bind(wl_client* client, void* data, uint32_t version, uint32_t id) {
   wl_resource* resource = wl_resource_create(client, Interface, static_cast<int>(version), id);
-  Serve(resource, static_cast<ScriptedCompositor*>(data));
-  if (Interface == &wl_output_interface) {
-    wl_output_send_geometry(resource, 0, 0, 300, 200, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
-                            WL_OUTPUT_TRANSFORM_NORMAL);
-    wl_output_send_mode(resource, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, 1024, 768,
-                        60000);
-    auto* compositor = static_cast<ScriptedCompositor*>(data);
-    compositor->AddOutputResource(resource);
-  } else if (Interface == &wl_seat_interface) {
+  auto* compositor = static_cast<ScriptedCompositor*>(data);
+  Serve(resource, compositor);
+  if (Interface == &wl_seat_interface) {
     wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_KEYBOARD);
     if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(resource, "seat0");
   }
+  compositor->Bound(resource);
+}
+
+// Each output global carries its own record: a client may bind one that
+// has just been withdrawn.
+void BindOutput(wl_client* client, void* data, uint32_t version, uint32_t id) {
+  const auto& global = *static_cast<const ScriptedCompositor::OutputGlobal*>(data);
+  wl_resource* resource =
+      wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
+  Serve(resource, global.compositor);
+  wl_output_send_geometry(resource, 0, 0, 300, 200, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test",
+                          WL_OUTPUT_TRANSFORM_NORMAL);
+  wl_output_send_mode(resource, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, 1024, 768,
+                      60000);
+  global.compositor->AddOutputResource(resource, global);
+  global.compositor->Bound(resource);
 }
 
 bool Is(const wl_resource* resource, const wl_interface& interface) {
@@ -112,8 +124,7 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
   wl_global_create(display_, &xdg_wm_base_interface, 2, this, Bind<&xdg_wm_base_interface>);
   wl_global_create(display_, &zxdg_decoration_manager_v1_interface, 1, this,
                    Bind<&zxdg_decoration_manager_v1_interface>);
-  outputGlobal_ =
-      wl_global_create(display_, &wl_output_interface, 3, this, Bind<&wl_output_interface>);
+  RestoreOutput();
   wl_global_create(display_, &zwp_idle_inhibit_manager_v1_interface, 1, this,
                    Bind<&zwp_idle_inhibit_manager_v1_interface>);
   wl_global_create(display_, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
@@ -121,7 +132,9 @@ ScriptedCompositor::ScriptedCompositor(bool keymap, Decorations decorations)
 
 ScriptedCompositor::~ScriptedCompositor() {
   wl_display_destroy_clients(display_);
-  for (wl_global* output : removedOutputs_) wl_global_destroy(output);
+  for (const OutputGlobal& output : outputGlobals_) {
+    if (output.withdrawn) wl_global_destroy(output.global);
+  }
   wl_display_destroy(display_);
 }
 
@@ -133,7 +146,22 @@ bool ScriptedCompositor::RunUntil(const std::function<bool()>& done, int timeout
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     wl_event_loop_dispatch(loop, 10);
+    if (hangingUp_ != nullptr) {
+      // wl_client_destroy would send what is still queued first.
+      shutdown(wl_client_get_fd(hangingUp_), SHUT_RDWR);
+      wl_client_destroy(hangingUp_);
+      hangingUp_ = nullptr;
+      hungUp_ = true;
+    }
   }
+}
+
+void ScriptedCompositor::HangUpIf(SetUpStage stage, wl_resource* resource) {
+  if (hangUpAt_ != stage || hungUp_ || hangingUp_ != nullptr) return;
+  // What was sent so far reaches the client; what the requests taken with
+  // this one would bring does not.
+  hangingUp_ = wl_resource_get_client(resource);
+  wl_client_flush(hangingUp_);
 }
 
 bool ScriptedCompositor::Mapped() const {
@@ -159,15 +187,19 @@ ScriptedCompositor::ToplevelState* ScriptedCompositor::Current() {
   return nullptr;
 }
 
-void ScriptedCompositor::AddOutputResource(wl_resource* output) {
-  outputs_.push_back(output);
+void ScriptedCompositor::Bound(wl_resource* resource) {
+  HangUpIf(SetUpStage::GlobalsHeard, resource);
+}
+
+void ScriptedCompositor::AddOutputResource(wl_resource* output, const OutputGlobal& global) {
+  outputs_[output] = &global;
   wl_output_send_scale(output, outputScale_);
   wl_output_send_done(output);
 }
 
 void ScriptedCompositor::SetOutputScale(int32_t scale) {
   outputScale_ = scale;
-  for (wl_resource* output : outputs_) {
+  for (const auto& [output, global] : outputs_) {
     wl_output_send_scale(output, scale);
     wl_output_send_done(output);
   }
@@ -176,8 +208,9 @@ void ScriptedCompositor::SetOutputScale(int32_t scale) {
 void ScriptedCompositor::EnterOutput() {
   ToplevelState* toplevel = Current();
   if (toplevel == nullptr) return;
-  for (wl_resource* output : outputs_) {
-    if (wl_resource_get_client(output) == wl_resource_get_client(toplevel->surface)) {
+  for (const auto& [output, global] : outputs_) {
+    if (!global->withdrawn &&
+        wl_resource_get_client(output) == wl_resource_get_client(toplevel->surface)) {
       wl_surface_send_enter(toplevel->surface, output);
     }
   }
@@ -186,18 +219,17 @@ void ScriptedCompositor::EnterOutput() {
 // As real compositors do: the global is withdrawn first, and a client that
 // binds it before hearing so still may; it is destroyed with the compositor.
 void ScriptedCompositor::RemoveOutput() {
-  if (outputGlobal_ != nullptr) {
-    wl_global_remove(outputGlobal_);
-    removedOutputs_.push_back(outputGlobal_);
+  for (OutputGlobal& output : outputGlobals_) {
+    if (output.withdrawn) continue;
+    wl_global_remove(output.global);
+    output.withdrawn = true;
   }
-  outputGlobal_ = nullptr;
 }
 
 void ScriptedCompositor::RestoreOutput() {
-  if (outputGlobal_ == nullptr) {
-    outputGlobal_ =
-        wl_global_create(display_, &wl_output_interface, 3, this, Bind<&wl_output_interface>);
-  }
+  if (!outputGlobals_.empty() && !outputGlobals_.back().withdrawn) return;
+  OutputGlobal& output = outputGlobals_.emplace_back(OutputGlobal{this});
+  output.global = wl_global_create(display_, &wl_output_interface, 3, &output, BindOutput);
 }
 
 void ScriptedCompositor::SendKeymapBytes(wl_resource* keyboard, const std::string& bytes) {
@@ -212,6 +244,15 @@ void ScriptedCompositor::SendKeymapBytes(wl_resource* keyboard, const std::strin
 
 void ScriptedCompositor::SendKeymap(const std::string& bytes) {
   for (wl_resource* keyboard : keyboards_) SendKeymapBytes(keyboard, bytes);
+}
+
+void ScriptedCompositor::SendKeymapFile(const char* path, uint32_t size) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  for (wl_resource* keyboard : keyboards_) {
+    wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+  }
+  close(fd);
 }
 
 void ScriptedCompositor::SendModifiers(uint32_t group) {
@@ -362,8 +403,11 @@ void ScriptedCompositor::OnCommit(wl_resource* surface) {
   state.frameCallbacks.clear();
   // The first commit of a toplevel's surface asks for its first configure.
   if (toplevel != nullptr && !toplevel->configured) {
+    HangUpIf(SetUpStage::BeforeFirstConfigure, surface);
+    if (hangingUp_ != nullptr) return;
     if (toplevel->decoration != nullptr) SendDecorationMode(*toplevel);
     SendConfigure(*toplevel, {}, {});
+    HangUpIf(SetUpStage::AfterFirstConfigure, surface);
   }
   SendCloseWhenShown();
 }
@@ -372,6 +416,7 @@ void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request
                                 const wl_argument* args, wl_resource* made) {
   if (Is(resource, wl_compositor_interface) && Is(request, "create_surface")) {
     surfaces_[made] = {};
+    HangUpIf(SetUpStage::SurfaceMade, resource);
   } else if (Is(resource, wl_surface_interface)) {
     SurfaceState& state = surfaces_[resource];
     if (Is(request, "attach")) {
@@ -426,6 +471,7 @@ void ScriptedCompositor::Handle(wl_resource* resource, const wl_message& request
   } else if (Is(resource, wl_seat_interface) && Is(request, "get_keyboard")) {
     keyboards_.push_back(made);
     if (keymap_) SendKeymap(made);
+    HangUpIf(SetUpStage::KeyboardAsked, resource);
   }
 }
 
@@ -434,7 +480,7 @@ void ScriptedCompositor::Forget(wl_resource* resource) {
   surfaces_.erase(resource);
   xdgSurfaceOf_.erase(resource);
   std::erase(keyboards_, resource);
-  std::erase(outputs_, resource);
+  outputs_.erase(resource);
   for (ToplevelState& toplevel : toplevels_) {
     if (toplevel.decoration == resource) toplevel.decoration = nullptr;
     if (toplevel.toplevel != resource) continue;

@@ -1,19 +1,23 @@
 // A Wayland compositor of the test's own (libwayland-server), which the real
 // program connects to, and which sends exactly the events a test asks for:
 // a keyboard focus without a keymap, a tiled and a floating configure, a
-// request for client-side decorations. It offers what SDL and libdecor need
+// request for client-side decorations, or goes away at a moment of the
+// client's set-up. It offers what the program and libdecor need
 // (compositor, subcompositor, shared memory, xdg-shell with decorations, an
-// output, a seat with a keyboard, idle inhibitors) and records what the program does with
-// them: sizes asked for, configures acknowledged, buffers committed (and the
-// pixels of the newest).
+// output, a seat with a keyboard, idle inhibitors) and records what the
+// program does with them: sizes asked for, configures acknowledged, buffers
+// committed (and the pixels of the newest).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+struct wl_client;
 struct wl_display;
 struct wl_global;
 struct wl_message;
@@ -41,6 +45,21 @@ class ScriptedCompositor {
   };
   // How the compositor answers a toplevel's decoration object.
   enum class Decorations { ServerSide, ClientSide };
+  // Moments of a client's set-up at which the compositor can go away.
+  enum class SetUpStage {
+    GlobalsHeard,          // the client binds its first global
+    KeyboardAsked,         // the client asks the seat for its keyboard
+    SurfaceMade,           // the client makes its first surface
+    BeforeFirstConfigure,  // the toplevel's first commit, left unanswered
+    AfterFirstConfigure,   // the toplevel's first configure sent
+  };
+  // An output's global, and whether it has been withdrawn (public for its
+  // bind function).
+  struct OutputGlobal {
+    ScriptedCompositor* compositor;
+    wl_global* global = nullptr;
+    bool withdrawn = false;
+  };
 
   // keymap: whether a keyboard gets one when the client asks for it.
   ScriptedCompositor(bool keymap, Decorations decorations);
@@ -89,24 +108,34 @@ class ScriptedCompositor {
   // A keymap of exactly these bytes to every keyboard (any text, none at
   // all).
   void SendKeymap(const std::string& bytes);
+  // A keymap whose descriptor is this file opened for reading (/dev/null),
+  // said to be `size` bytes long.
+  void SendKeymapFile(const char* path, uint32_t size);
   // Modifiers with this group to every keyboard.
   void SendModifiers(uint32_t group);
   // The output's scale from now on, announced to every client (and to
   // those binding it later).
   void SetOutputScale(int32_t scale);
-  // The toplevel's surface enters the output.
+  // The toplevel's surface enters the output (as bound from a global still
+  // offered: no surface is put on a withdrawn output).
   void EnterOutput();
   // The output goes away (its global is removed), or comes back.
   void RemoveOutput();
   void RestoreOutput();
+  // The compositor goes away (the client's connection closed, as when it
+  // is killed) when the client reaches `stage`.
+  void HangUpAt(SetUpStage stage) { hangUpAt_ = stage; }
+  // Whether it did.
+  bool HungUp() const { return hungUp_; }
 
   // Every request of every client comes here, with the object it made, if
   // any; public for the dispatcher.
   void Handle(wl_resource* resource, const wl_message& request, const wl_argument* args,
               wl_resource* made);
   void Forget(wl_resource* resource);
-  // A client bound the output: it learns the scale in force.
-  void AddOutputResource(wl_resource* output);
+  // A client bound a global; an output learns the scale in force.
+  void Bound(wl_resource* resource);
+  void AddOutputResource(wl_resource* output, const OutputGlobal& global);
 
  private:
   struct SurfaceState {
@@ -137,6 +166,9 @@ class ScriptedCompositor {
   uint32_t SendConfigure(ToplevelState& toplevel, Size size, std::vector<uint32_t> states);
   void Enter(wl_resource* surface);
   void SendCloseWhenShown();
+  // At the stage asked for: the client of `resource` is cut off once the
+  // requests in hand are taken, as if the compositor died now.
+  void HangUpIf(SetUpStage stage, wl_resource* resource);
 
   bool keymap_;
   int32_t outputScale_ = 1;
@@ -148,9 +180,11 @@ class ScriptedCompositor {
   std::map<wl_resource*, wl_resource*> xdgSurfaceOf_;  // xdg_surface -> wl_surface
   std::vector<ToplevelState> toplevels_;
   std::vector<wl_resource*> keyboards_;
-  std::vector<wl_resource*> outputs_;
-  wl_global* outputGlobal_ = nullptr;
-  std::vector<wl_global*> removedOutputs_;
+  std::list<OutputGlobal> outputGlobals_;  // the live one last
+  std::map<wl_resource*, const OutputGlobal*> outputs_;
+  std::optional<SetUpStage> hangUpAt_;
+  wl_client* hangingUp_ = nullptr;
+  bool hungUp_ = false;
   wl_resource* focus_ = nullptr;  // surface with the keyboard focus
   bool wantFocus_ = false;        // the next toplevel shown gets the focus
   uint32_t acked_ = 0;

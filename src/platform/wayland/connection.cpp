@@ -217,8 +217,12 @@ bool ConnectWayland(WaylandSession& session, std::string* why, bool* refused) {
   // The first round trip brings the globals, the second the seat's
   // capabilities and the outputs' scales.
   const auto deadline = Clock::now() + std::chrono::seconds(kAnswerSeconds);
-  const bool answered = RoundTrip(display, deadline) && RoundTrip(display, deadline);
+  const bool heard = RoundTrip(display, deadline);
+  const bool answered = heard && RoundTrip(display, deadline);
   const int error = wl_display_get_error(display);
+  // A compositor that has answered and then breaks the connection (killed)
+  // is lost as at any later moment, not one that refuses the program.
+  if (heard && error != 0) EndWithLostDisplay();
   std::string reason;
   if (!answered) {
     reason = "the Wayland compositor on " + name +
