@@ -512,7 +512,7 @@ TEST_F(CompositorEventsTest, AHugeConfigureGetsTheLargestBuffersThatFit) {
 // not black: the program's, when the compositor asks for decorations of its
 // own; the window hidden and shown again through the platform layer
 // (shown-again), after one picture or two presented at once, which leave
-// the last one in the second or the first of the two buffers.
+// the last one in the first or the second of the two buffers.
 TEST_F(CompositorEventsTest, ARebuiltToplevelShowsTheLastPicture) {
   enum class Remade { ForOwnDecorations, HiddenAndShown };
   const struct {
