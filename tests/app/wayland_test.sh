@@ -2,8 +2,9 @@
 # The real program under a real Wayland compositor (weston nested in a
 # private Xvfb), driven as a user would: the window with its title, the
 # first frame against the snapshot tool's seeded frame, keys, focus moving to
-# another client and back, closing, Ctrl+C and SIGTERM, the compositor going
-# away, a compositor without a seat, which driver is picked, and the app id.
+# another client and back, closing, Ctrl+C and SIGTERM (also with the
+# compositor stopped), the compositor going away, a compositor without a
+# seat, which driver is picked, and the app id.
 # Usage: wayland_test.sh MOTEFIELD MOTEFIELD_SNAPSHOT LOCATE_FRAME
 set -uo pipefail
 
@@ -215,6 +216,23 @@ DISPLAY=$host_display xdotool search --name "^$title\$" >/dev/null && fail "an X
 kill -TERM "$program_pid"
 wait_exit 10
 echo "ok: X first with both displays (WM_CLASS motefield), Wayland when SDL_VIDEODRIVER says so"
+
+# The compositor stopped (SIGSTOP) while the window runs: SIGTERM still ends
+# the program as a close does, with 0, its waits on the compositor being
+# bounded.
+start_program
+wayland_until 30 "the seeded frame on the compositor's output" find_window || fail "no window"
+kill -STOP "$weston_pid"
+# Time for the frames to wait for buffers the compositor never releases.
+sleep 1
+sent=$(date +%s%N)
+kill -TERM "$program_pid"
+wait_exit 10
+code=$?
+took=$((($(date +%s%N) - sent) / 1000000))
+kill -CONT "$weston_pid"
+[ "$code" -eq 0 ] || fail "SIGTERM with the compositor stopped gave exit code $code"
+echo "ok: SIGTERM with the compositor stopped exits with 0 (after $took ms)"
 
 # The compositor goes away: one line on stderr, exit code 1, within 5 s.
 start_program
