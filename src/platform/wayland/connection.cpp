@@ -280,12 +280,6 @@ void FlushWayland(WaylandSession& session) {
   if (wl_display_flush(session.display) < 0 && errno != EAGAIN) EndWithLostDisplay();
 }
 
-bool RoundTripWayland(WaylandSession& session, int timeoutMs) {
-  const bool done = RoundTrip(session.display, Clock::now() + std::chrono::milliseconds(timeoutMs));
-  if (wl_display_get_error(session.display) != 0) EndWithLostDisplay();
-  return done;
-}
-
 void EndWithLostDisplay() {
   static const char message[] = "The connection to the display was lost.\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);

@@ -27,10 +27,6 @@ void ReadWaylandEvents(WaylandSession& session, int timeoutMs);
 void ReadWaylandQueue(WaylandSession& session, wl_event_queue* queue, int timeoutMs);
 // After requests: sends them; ends the program when the connection broke.
 void FlushWayland(WaylandSession& session);
-// Waits, at most timeoutMs, until the compositor has answered everything
-// sent so far; false when the time passed first. Ends the program when the
-// connection broke.
-bool RoundTripWayland(WaylandSession& session, int timeoutMs);
 // Writes the one line and ends the process with 1; the exit handlers would
 // release windows through the broken connection.
 [[noreturn]] void EndWithLostDisplay();
