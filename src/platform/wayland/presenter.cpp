@@ -238,6 +238,18 @@ void RecommitLastPicture(WaylandSession& session, WaylandWindow& window) {
     PaintOnWayland(session, window, 0xFF000000u);
     return;
   }
+  if (!BuffersOutOfDate(session, window)) {
+    // The shown buffer holds the picture at the size wanted: committed again
+    // where the compositor has released it, else copied into the other one.
+    const int free = FreeBuffer(session, buffers);
+    if (free < 0) return;
+    if (free != buffers.shown) {
+      std::memcpy(buffers.buffers[free].pixels, buffers.buffers[buffers.shown].pixels,
+                  buffers.bytes / kBufferCount);
+    }
+    Commit(session, window, free);
+    return;
+  }
   // The picture, kept as a frame of its own while the buffers change.
   IDirect3DSurface9* picture = nullptr;
   if (CreateMemorySurface(UINT(buffers.width), UINT(buffers.height), D3DFMT_X8R8G8B8, 0,
