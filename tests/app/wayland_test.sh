@@ -101,7 +101,10 @@ wait_exit 10
 # The frames' buffers in the same log: the program's own (800 x 600 from a
 # shm pool) are each attached again only after the compositor released
 # them, and every commit of the window's surface damages exactly the
-# 800 x 600 frame.
+# 800 x 600 frame. Frames are paced by the compositor: each commit asks for
+# a frame callback, and a picture is committed while one is unanswered only
+# to follow a configure (frames made in between would never be shown, and a
+# flood of them starves the compositor).
 buffer_report=$(awk '
   /-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, 800, 600,/ {
     match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH); ours[id] = 1; busy[id] = 0
@@ -113,7 +116,7 @@ buffer_report=$(awk '
     match($0, /wl_buffer@[0-9]+/); id = substr($0, RSTART, RLENGTH)
     if (ours[id]) {
       if (busy[id]) early++
-      busy[id] = 1; attached++
+      busy[id] = 1; attached++; fresh = 1; awaitedBefore = unanswered
       match($0, /wl_surface@[0-9]+/); surface = substr($0, RSTART, RLENGTH)
     }
   }
@@ -121,14 +124,29 @@ buffer_report=$(awk '
   surface != "" && index($0, "-> " surface ".damage") {
     if ($0 ~ /damage(_buffer)?\(0, 0, 800, 600\)/) whole++; else partial++
   }
-  END { printf "%d %d %d %d\n", attached, early, whole, partial }
+  surface != "" && index($0, "-> " surface ".frame(") {
+    match($0, /wl_callback@[0-9]+/); awaited[substr($0, RSTART, RLENGTH)] = 1; asked++; unanswered++
+  }
+  / wl_callback@[0-9]+\.done\(/ {
+    match($0, /wl_callback@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+    if (awaited[id]) { awaited[id] = 0; unanswered-- }
+  }
+  /-> xdg_surface@[0-9]+\.ack_configure\(/ { acked = 1 }
+  fresh && index($0, "-> " surface ".commit()") {
+    if (awaitedBefore > 0 && !acked) unpaced++
+    fresh = 0; acked = 0
+  }
+  END { printf "%d %d %d %d %d %d\n", attached, early, whole, partial, asked, unpaced }
 ' "$work/stderr")
-read -r attached early whole partial <<<"$buffer_report"
+read -r attached early whole partial asked unpaced <<<"$buffer_report"
 [ "$attached" -ge 10 ] || fail "only $attached frames committed through the program's buffers"
 [ "$early" -eq 0 ] || fail "$early buffers attached again before the compositor released them"
 [ "$partial" -eq 0 ] && [ "$whole" -ge "$attached" ] ||
   fail "of $attached commits $whole damaged the 800 x 600 frame, $partial another region"
-echo "ok: $attached frames, each buffer attached only once released, each damaging 800 x 600"
+[ "$asked" -gt 0 ] && [ "$unpaced" -eq 0 ] ||
+  fail "$asked frame callbacks asked for, $unpaced pictures committed while one was unanswered"
+echo "ok: $attached frames, each buffer attached only once released, each damaging 800 x 600," \
+  "each after the frame callback of the one before"
 
 start_program
 wayland_until 30 "the seeded frame on the compositor's output" find_window ||

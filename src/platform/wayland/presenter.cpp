@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kReleaseWaitMs = 1000;
+// A frame callback left unanswered this long is given up on: a window the
+// compositor stops sending them to still shows a new picture each second.
+constexpr auto kFrameWait = std::chrono::seconds(1);
 constexpr int kBufferCount = 2;
 // The pool's size is an int32 on the wire.
 constexpr std::size_t kMostPoolBytes = INT32_MAX - 1;
@@ -29,6 +32,22 @@ constexpr std::size_t kMostPoolBytes = INT32_MAX - 1;
 void OnRelease(void* data, wl_buffer*) { static_cast<WaylandBuffer*>(data)->busy = false; }
 
 const wl_buffer_listener bufferListener{OnRelease};
+
+void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
+  wl_callback_destroy(callback);
+  static_cast<WaylandWindow*>(data)->frameCallback = nullptr;
+}
+
+const wl_callback_listener frameListener{OnFrameDone};
+
+// True while the compositor has not yet shown the last commit's picture:
+// a picture committed now would replace it unseen.
+bool AwaitingFrame(WaylandWindow& window) {
+  if (window.frameCallback == nullptr) return false;
+  if (std::chrono::steady_clock::now() - window.frameAskedAt < kFrameWait) return true;
+  DropFrameCallback(window);
+  return false;
+}
 
 // Memory the compositor can map: a memfd, or where that is refused (a
 // sandbox) an unlinked file in the runtime folder. -1 with errno set when
@@ -171,9 +190,15 @@ void Commit(WaylandSession& session, WaylandWindow& window, int index) {
   } else {
     wl_surface_damage(window.surface, 0, 0, buffers.width, buffers.height);
   }
+  if (window.frameCallback == nullptr) {
+    window.frameCallback = wl_surface_frame(window.surface);
+    wl_callback_add_listener(window.frameCallback, &frameListener, &window);
+    window.frameAskedAt = std::chrono::steady_clock::now();
+  }
   wl_surface_commit(window.surface);
   buffer.busy = true;
   buffers.shown = index;
+  buffers.unsent = false;
   window.needsPicture = false;
   FlushWayland(session);
 }
@@ -189,6 +214,39 @@ void Draw(const IDirect3DSurface9& frame, const FrameTarget& target) {
   } else {
     ScaleNearest(frame, target);
   }
+}
+
+// The frame drawn into a free buffer of the window's size and scale: its
+// index, or -1 when there is none.
+int DrawnInto(WaylandSession& session, WaylandWindow& window, const IDirect3DSurface9& frame) {
+  if (!UpToDate(session, window)) return -1;
+  const int free = FreeBuffer(session, window.buffers);
+  if (free >= 0) Draw(frame, TargetOf(window.buffers, free));
+  return free;
+}
+
+// A free buffer of the window's size and scale filled with one colour: its
+// index, or -1 when there is none.
+int FilledWith(WaylandSession& session, WaylandWindow& window, uint32_t color) {
+  if (!UpToDate(session, window)) return -1;
+  WaylandBuffers& buffers = window.buffers;
+  const int free = FreeBuffer(session, buffers);
+  if (free >= 0) {
+    std::fill_n(buffers.buffers[free].pixels, std::size_t(buffers.width) * buffers.height, color);
+  }
+  return free;
+}
+
+// A new picture, committed at once or, where the compositor has not shown
+// the last one yet, when it asks for the next frame, unless a newer picture
+// takes its place first: the ones in between it would never show.
+void CommitWhenWanted(WaylandSession& session, WaylandWindow& window, int index) {
+  if (AwaitingFrame(window)) {
+    window.buffers.shown = index;
+    window.buffers.unsent = true;
+    return;
+  }
+  Commit(session, window, index);
 }
 
 }  // namespace
@@ -215,27 +273,45 @@ bool BuffersOutOfDate(const WaylandSession& session, const WaylandWindow& window
 
 HRESULT PresentOnWayland(WaylandSession& session, WaylandWindow& window,
                          const IDirect3DSurface9& frame) {
-  if (!UpToDate(session, window)) return D3DERR_INVALIDCALL;
-  const int free = FreeBuffer(session, window.buffers);
-  if (free < 0) return D3DERR_INVALIDCALL;
-  Draw(frame, TargetOf(window.buffers, free));
-  Commit(session, window, free);
+  const int drawn = DrawnInto(session, window, frame);
+  if (drawn < 0) return D3DERR_INVALIDCALL;
+  CommitWhenWanted(session, window, drawn);
   return D3D_OK;
 }
 
+void CommitUnsentPicture(WaylandSession& session, WaylandWindow& window) {
+  if (window.buffers.unsent && !AwaitingFrame(window)) {
+    Commit(session, window, window.buffers.shown);
+  }
+}
+
+void DropFrameCallback(WaylandWindow& window) {
+  if (window.frameCallback != nullptr) wl_callback_destroy(window.frameCallback);
+  window.frameCallback = nullptr;
+}
+
 void PaintOnWayland(WaylandSession& session, WaylandWindow& window, uint32_t color) {
-  if (!UpToDate(session, window)) return;
-  const int free = FreeBuffer(session, window.buffers);
-  if (free < 0) return;
-  WaylandBuffers& buffers = window.buffers;
-  std::fill_n(buffers.buffers[free].pixels, std::size_t(buffers.width) * buffers.height, color);
-  Commit(session, window, free);
+  const int filled = FilledWith(session, window, color);
+  if (filled >= 0) CommitWhenWanted(session, window, filled);
 }
 
 void RecommitLastPicture(WaylandSession& session, WaylandWindow& window) {
   WaylandBuffers& buffers = window.buffers;
   if (buffers.shown < 0) {
-    PaintOnWayland(session, window, 0xFF000000u);
+    const int filled = FilledWith(session, window, 0xFF000000u);
+    if (filled >= 0) Commit(session, window, filled);
+    return;
+  }
+  if (!BuffersOutOfDate(session, window)) {
+    // The shown buffer holds the picture at the size wanted: committed again
+    // where the compositor has released it, else copied into the other one.
+    const int free = FreeBuffer(session, buffers);
+    if (free < 0) return;
+    if (free != buffers.shown) {
+      std::memcpy(buffers.buffers[free].pixels, buffers.buffers[buffers.shown].pixels,
+                  buffers.bytes / kBufferCount);
+    }
+    Commit(session, window, free);
     return;
   }
   // The picture, kept as a frame of its own while the buffers change.
@@ -250,6 +326,7 @@ void RecommitLastPicture(WaylandSession& session, WaylandWindow& window) {
     std::memcpy(rows + std::size_t(y) * picture->Pitch(), shown + std::size_t(y) * buffers.width,
                 std::size_t(buffers.width) * 4);
   }
-  PresentOnWayland(session, window, *picture);
+  const int drawn = DrawnInto(session, window, *picture);
+  if (drawn >= 0) Commit(session, window, drawn);
   picture->Release();
 }

@@ -4,6 +4,7 @@
 // window. Every listener on these objects is the program's own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 struct libdecor;
 struct libdecor_frame;
 struct wl_buffer;
+struct wl_callback;
 struct wl_compositor;
 struct wl_cursor_theme;
 struct wl_display;
@@ -56,7 +58,8 @@ struct WaylandBuffers {
   void* memory = nullptr;
   std::size_t bytes = 0;
   WaylandBuffer buffers[2];
-  int shown = -1;  // last committed, holding the last picture
+  int shown = -1;       // holding the newest picture
+  bool unsent = false;  // that picture is not committed yet (the frame callback is awaited)
   // The size and scale that could not be had (no memory for them): not
   // tried again, the buffers there are kept.
   int refusedWidth = 0;
@@ -91,6 +94,9 @@ struct WaylandWindow {
   int height = 0;
   std::vector<wl_output*> outputs;  // entered and not left
   WaylandBuffers buffers;
+  // Asked with the last commit: done once the compositor would show another.
+  wl_callback* frameCallback = nullptr;
+  std::chrono::steady_clock::time_point frameAskedAt;
   zwp_idle_inhibitor_v1* inhibitor = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "common/message_queue.h"
 #include "common/window_record.h"
 #include "wayland/connection.h"
+#include "wayland/presenter.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -169,7 +170,9 @@ void DropToplevel(WaylandWindow& window) {
   window.toplevel = nullptr;
   window.xdgSurface = nullptr;
   window.configured = false;
-  // A surface that is to get a new role holds no buffer.
+  // A surface that is to get a new role holds no buffer, and awaits no
+  // frame callback: the compositor shows an unmapped surface no frames.
+  DropFrameCallback(window);
   wl_surface_attach(window.surface, nullptr, 0, 0);
   wl_surface_commit(window.surface);
 }

@@ -165,13 +165,16 @@ class WaylandWindowSystem final : public WindowSystem {
   }
 
   // After the compositor's events: what they changed for each window that
-  // makes no frame of its own now (inactive) is followed at once.
+  // makes no frame of its own now (inactive) is followed at once, and a
+  // frame kept for the frame callback is committed once it came.
   void Follow() {
     for (const auto& window : session_.windows) {
       FollowDecorations(session_, *window);
-      if (window->shown && window->configured &&
-          (window->needsPicture || BuffersOutOfDate(session_, *window))) {
+      if (!window->shown || !window->configured) continue;
+      if (window->needsPicture || BuffersOutOfDate(session_, *window)) {
         RecommitLastPicture(session_, *window);
+      } else {
+        CommitUnsentPicture(session_, *window);
       }
     }
     RepeatHeldKey(session_);
