@@ -27,6 +27,7 @@
 
 #include "child_process.h"
 #include "common/frame_copy.h"
+#include "numbered_picture.h"
 #include "ppm_pixels.h"
 #include "scripted_compositor.h"
 #include "xdg-shell-server-protocol.h"
@@ -511,8 +512,7 @@ TEST_F(CompositorEventsTest, AHugeConfigureGetsTheLargestBuffersThatFit) {
 // A toplevel made anew while the window is inactive shows the last picture,
 // not black: the program's, when the compositor asks for decorations of its
 // own; the window hidden and shown again through the platform layer
-// (shown-again), after one picture or two presented at once, which leave
-// the last one in the first or the second of the two buffers.
+// (shown-again), after one picture or two presented at once.
 TEST_F(CompositorEventsTest, ARebuiltToplevelShowsTheLastPicture) {
   enum class Remade { ForOwnDecorations, HiddenAndShown };
   const struct {
@@ -548,9 +548,14 @@ TEST_F(CompositorEventsTest, ARebuiltToplevelShowsTheLastPicture) {
     } else {
       compositor.RunUntil([&] { return !compositor.Mapped() || !program.Running(); }, kFramesMs);
       ASSERT_FALSE(compositor.Mapped()) << "the window was never hidden";
-      last = compositor.LastPicture().pixels;
-      ASSERT_NE(std::count(last.begin(), last.end(), 0u), std::ptrdiff_t(last.size()))
-          << "the picture before the hide was black";
+      // The compositor may not have shown the last picture before the hide
+      // (commits wait for its frame callbacks); shown again, it must.
+      for (int y = 0; y < kOwnSize.height; ++y) {
+        for (int x = 0; x < kOwnSize.width; ++x) {
+          last[std::size_t(y) * kOwnSize.width + x] =
+              NumberedPicturePixel(item.pictures, x, y) & 0xFFFFFFu;
+        }
+      }
       compositor.RunUntil([&] { return compositor.Mapped() || !program.Running(); }, kFramesMs);
     }
     EXPECT_TRUE(compositor.Mapped()) << "not shown again";

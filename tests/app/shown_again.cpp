@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/application.h"
+#include "numbered_picture.h"
 #include "platform/windows_services.h"
 #include "program_device.h"
 
@@ -21,18 +22,14 @@ constexpr int kHeight = 600;
 constexpr auto kHiddenFor = std::chrono::milliseconds(200);
 constexpr auto kCloseWithin = std::chrono::milliseconds(30000);
 
-// Picture `index`: diagonal bands whose colours differ from picture to
-// picture.
+// Picture `index` into the back buffer.
 void DrawPicture(int index) {
   IDirect3DSurface9* backBuffer = application.graphicsContext.backBuffer;
   D3DLOCKED_RECT locked{};
   if (backBuffer->LockRect(&locked, nullptr, 0) != D3D_OK) return;
   for (int y = 0; y < kHeight; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
-    for (int x = 0; x < kWidth; ++x) {
-      const auto band = static_cast<uint32_t>((x + y) / 40 + index * 3);
-      row[x] = 0xFF000000u | (band * 0x1F3D5Bu & 0xFFFFFFu) | 0x404040u;
-    }
+    for (int x = 0; x < kWidth; ++x) row[x] = NumberedPicturePixel(index, x, y);
   }
   backBuffer->UnlockRect();
 }
