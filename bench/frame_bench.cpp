@@ -614,16 +614,12 @@ void PrintTable() {
     if (result.work == "Present of a new frame, Wayland 2x" && unscaled > 0.0) {
       target = TargetCell(result.milliseconds / unscaled, 4.0, "1x present");
     }
-    const double unscaledX = MillisecondsOf("Present of a new frame, Xvfb", result.level);
-    if (result.work == "Present of a new frame, Xvfb 2x" && unscaledX > 0.0) {
-      target = TargetCell(result.milliseconds / unscaledX, 4.0, "1x present");
-    }
-    // No target: what the server's enlargement costs beside the copy at 1x.
+    // On X the present leaves the server's copy (at 2x, its enlargement) to
+    // go on beside the next frame's composition, so the comparison is made
+    // where the server's share is inside both rows: until its round trip.
     const double unscaledXSync = MillisecondsOf("Present+XSync of a new frame, Xvfb");
     if (result.work == "Present+XSync of a new frame, Xvfb 2x" && unscaledXSync > 0.0) {
-      char text[48];
-      std::snprintf(text, sizeof text, "(%.1f x the 1x row)", result.milliseconds / unscaledXSync);
-      target = text;
+      target = TargetCell(result.milliseconds / unscaledXSync, 4.0, "1x present");
     }
     const std::string level = result.level == kStill ? "-" : std::to_string(result.level);
     std::printf("%-38s %5s %10.3f %9.0f %8.2f  %s\n", result.work.c_str(), level.c_str(),
