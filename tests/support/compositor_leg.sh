@@ -101,6 +101,9 @@ until_seeded() { grab_equals seeded; }
 find_window() { find_client_area "$locate" "$work/seeded.rgb" "$work"; }
 # Keys typed into the compositor's window, 150 ms apart.
 send_keys() { DISPLAY=$host_display xdotool key --delay 150 "$@"; }
+# One key pressed and released at once, for 4 and 9, between which the
+# field falls one row a frame.
+press_now() { DISPLAY=$host_display xdotool key "$1"; }
 # The processor time PID has used, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # process_ended PID: PID is gone or a zombie.
@@ -148,22 +151,32 @@ check_enter() {
 # same; with SETTLE (a compositor whose pictures lag) it waits SETTLE s for
 # two grabs 0.3 s apart to be the same. The still picture must be the
 # seeded one moved down by as many rows as frames were made.
+#
+# The field falls out of the window within 600 frames, which a fast machine
+# makes in a fraction of a second: where a busy machine let 9 come later
+# than that (the picture all black), Enter resets it and the keys are tried
+# again, three times at most.
 check_keys() {
-  local seconds=$1 settle=${2:-} rows
-  send_keys 4
-  wayland_until "$seconds" "the field to fall after 4" grab_differs seeded || fail "4 does not move the field"
-  send_keys 9
-  if [ -n "$settle" ]; then
-    settled() { grab fallen && sleep 0.3 && grab_equals fallen; }
-    wayland_until "$settle" "the picture to settle after 9" settled || fail "the picture still moves after 9"
-  else
-    sleep 0.3
-    grab fallen
-    sleep 0.3
-    grab still
-    same fallen still || fail "the picture still moves after 9"
-  fi
-  rows=$(fallen_rows fallen) || fail "the picture is black after 4 and 9"
+  local seconds=$1 settle=${2:-} rows attempt
+  for attempt in 1 2 3; do
+    press_now 4
+    wayland_until "$seconds" "the field to fall after 4" grab_differs seeded || fail "4 does not move the field"
+    press_now 9
+    if [ -n "$settle" ]; then
+      settled() { grab fallen && sleep 0.3 && grab_equals fallen; }
+      wayland_until "$settle" "the picture to settle after 9" settled || fail "the picture still moves after 9"
+    else
+      sleep 0.3
+      grab fallen
+      sleep 0.3
+      grab still
+      same fallen still || fail "the picture still moves after 9"
+    fi
+    rows=$(fallen_rows fallen) && break
+    [ "$attempt" -lt 3 ] || fail "the picture is black after 4 and 9, 3 times"
+    echo "the field fell out of the window before 9 (attempt $attempt); Enter, and again"
+    check_enter "$seconds"
+  done
   [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
   reference moved key:4 "frames:$rows"
   same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"

@@ -51,15 +51,23 @@ fallen_rows() {
 #                                in `other`
 
 # 9 goes once the field has fallen: after no frame and after one the top row
-# drawn is the same, so the rows could not be told apart.
+# drawn is the same, so the rows could not be told apart. The field falls
+# out of the window within 600 frames, a fraction of a second on a fast
+# machine: where a busy machine let 9 come later (the picture all black),
+# Enter resets it and the keys are tried again, three times at most.
 check_fall_and_stop() {
-  local seconds=$1 rows
-  xdotool key 4
-  x_wait "$seconds" "the field to fall" grab_differs seeded || fail "4 does not move the field"
-  xdotool key 9
-  x_wait "$seconds" "the picture to stand still" stands_still fallen ||
-    fail "the picture still moves after 9"
-  rows=$(fallen_rows fallen) || fail "the picture is black after 4 and 9"
+  local seconds=$1 rows attempt
+  for attempt in 1 2 3; do
+    xdotool key 4
+    x_wait "$seconds" "the field to fall" grab_differs seeded || fail "4 does not move the field"
+    xdotool key 9
+    x_wait "$seconds" "the picture to stand still" stands_still fallen ||
+      fail "the picture still moves after 9"
+    rows=$(fallen_rows fallen) && break
+    [ "$attempt" -lt 3 ] || fail "the picture is black after 4 and 9, 3 times"
+    echo "the field fell out of the window before 9 (attempt $attempt); Enter, and again"
+    check_enter "$seconds"
+  done
   [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
   reference moved key:4 "frames:$rows"
   same fallen moved || fail "after 4 and 9 the picture is not the seeded one moved down $rows rows"
