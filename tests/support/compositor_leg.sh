@@ -101,9 +101,6 @@ until_seeded() { grab_equals seeded; }
 find_window() { find_client_area "$locate" "$work/seeded.rgb" "$work"; }
 # Keys typed into the compositor's window, 150 ms apart.
 send_keys() { DISPLAY=$host_display xdotool key --delay 150 "$@"; }
-# One key pressed and released at once, for 4 and 9, between which the
-# field falls one row a frame.
-press_now() { DISPLAY=$host_display xdotool key "$1"; }
 # The processor time PID has used, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # process_ended PID: PID is gone or a zombie.
@@ -144,24 +141,21 @@ check_enter() {
   wayland_until "$1" "the seeded frame after Enter" until_seeded || fail "Enter did not bring back the seeded frame"
 }
 
-# check_keys SECONDS [SETTLE]: 4 lets the field fall one row per frame
-# (waits SECONDS s for it to move), 9 stops it (once it has moved: a slow
-# build may take both keys in before its next frame), Enter resets it (waits
-# SECONDS s). Without SETTLE two grabs 0.3 s and 0.6 s after 9 must be the
-# same; with SETTLE (a compositor whose pictures lag) it waits SETTLE s for
-# two grabs 0.3 s apart to be the same. The still picture must be the
-# seeded one moved down by as many rows as frames were made.
-#
-# The field falls out of the window within 600 frames, which a fast machine
-# makes in a fraction of a second: where a busy machine let 9 come later
-# than that (the picture all black), Enter resets it and the keys are tried
-# again, three times at most.
+# check_keys SECONDS [SETTLE]: 4 lets the field fall one row per frame and
+# 9 stops it, typed GAP s apart by one xdotool (the field leaves the window
+# within 600 frames, which a fast machine makes in a fraction of a second,
+# so no grab may come between them). Where the program took both keys
+# before a frame (no row fallen) or the field still fell out of the window
+# (all black), Enter resets it and the keys go again with the next gap.
+# Without SETTLE two grabs 0.3 s and 0.6 s after 9 must be the same; with
+# SETTLE (a compositor whose pictures lag) it waits SETTLE s for two grabs
+# 0.3 s apart to be the same. The still picture must be the seeded one
+# moved down by as many rows as frames were made; Enter then resets it
+# (waits SECONDS s).
 check_keys() {
-  local seconds=$1 settle=${2:-} rows attempt
-  for attempt in 1 2 3; do
-    press_now 4
-    wayland_until "$seconds" "the field to fall after 4" grab_differs seeded || fail "4 does not move the field"
-    press_now 9
+  local seconds=$1 settle=${2:-} rows gap
+  for gap in 0.05 0.1 0.2; do
+    DISPLAY=$host_display xdotool key 4 sleep "$gap" key 9
     if [ -n "$settle" ]; then
       settled() { grab fallen && sleep 0.3 && grab_equals fallen; }
       wayland_until "$settle" "the picture to settle after 9" settled || fail "the picture still moves after 9"
@@ -172,9 +166,12 @@ check_keys() {
       grab still
       same fallen still || fail "the picture still moves after 9"
     fi
-    rows=$(fallen_rows fallen) && break
-    [ "$attempt" -lt 3 ] || fail "the picture is black after 4 and 9, 3 times"
-    echo "the field fell out of the window before 9 (attempt $attempt); Enter, and again"
+    rows=$(fallen_rows fallen) && [ "$rows" -gt 0 ] && break
+    if [ "$gap" = 0.2 ]; then
+      [ -n "$rows" ] || fail "the picture is black after 4 and 9, at every gap"
+      fail "4 moved the field by 0 rows, at every gap"
+    fi
+    echo "4 and 9 $gap s apart: ${rows:-all black} rows; Enter, and again"
     check_enter "$seconds"
   done
   [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
