@@ -171,7 +171,7 @@ check_keys() {
       [ -n "$rows" ] || fail "the picture is black after 4 and 9, at every gap"
       fail "4 moved the field by 0 rows, at every gap"
     fi
-    echo "4 and 9 $gap s apart: ${rows:-all black} rows; Enter, and again"
+    echo "4 and 9 $gap s apart: ${rows:+$rows rows}${rows:-all black}; Enter, and again"
     check_enter "$seconds"
   done
   [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
