@@ -145,8 +145,9 @@ check_enter() {
 # 9 stops it, typed GAP s apart by one xdotool (the field leaves the window
 # within 600 frames, which a fast machine makes in a fraction of a second,
 # so no grab may come between them). Where the program took both keys
-# before a frame (no row fallen) or the field still fell out of the window
-# (all black), Enter resets it and the keys go again with the next gap.
+# before a frame (the seeded picture still) or the field still fell out of
+# the window (all black), Enter resets it and the keys go again with the
+# next gap.
 # Without SETTLE two grabs 0.3 s and 0.6 s after 9 must be the same; with
 # SETTLE (a compositor whose pictures lag) it waits SETTLE s for two grabs
 # 0.3 s apart to be the same. The still picture must be the seeded one
@@ -166,12 +167,15 @@ check_keys() {
       grab still
       same fallen still || fail "the picture still moves after 9"
     fi
-    rows=$(fallen_rows fallen) && [ "$rows" -gt 0 ] && break
+    # No frame and one frame leave the same top row: no frame is told by
+    # the picture still being the seeded one.
+    rows=$(fallen_rows fallen) && ! same fallen seeded && break
     if [ "$gap" = 0.2 ]; then
       [ -n "$rows" ] || fail "the picture is black after 4 and 9, at every gap"
-      fail "4 moved the field by 0 rows, at every gap"
+      fail "4 does not move the field before 9, at every gap"
     fi
-    echo "4 and 9 $gap s apart: ${rows:+$rows rows}${rows:-all black}; Enter, and again"
+    if [ -n "$rows" ]; then rows="no frame between them"; else rows="all black"; fi
+    echo "4 and 9 $gap s apart: $rows; Enter, and again"
     check_enter "$seconds"
   done
   [ "$rows" -gt 0 ] && [ "$rows" -lt 600 ] || fail "4 moved the field by $rows rows"
